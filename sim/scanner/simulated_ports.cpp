@@ -1,0 +1,74 @@
+#include "sim/scanner/simulated_ports.h"
+
+namespace vela::sim {
+
+SimulatedLine& SimulatedPorts::plug(int number, ScannerModel& device, const std::string& deviceName) {
+  Port& port = ports_[number];
+  port.line = std::make_unique<SimulatedLine>(device, now_);
+  port.deviceName = deviceName.empty() ? "USB Serial Port (COM" + std::to_string(number) + ")" : deviceName;
+  port.present = true;
+  port.inUse = false;
+  ++port.generation;
+  return *port.line;
+}
+
+void SimulatedPorts::unplug(int number) {
+  auto it = ports_.find(number);
+  if (it == ports_.end()) return;
+  it->second.present = false;
+  ++it->second.generation;
+}
+
+void SimulatedPorts::setInUse(int number, bool inUse) { ports_[number].inUse = inUse; }
+
+PortStatus SimulatedPorts::status(int number) const {
+  auto it = ports_.find(number);
+  if (it == ports_.end() || !it->second.present) return PortStatus::Absent;
+  return it->second.inUse ? PortStatus::InUse : PortStatus::Free;
+}
+
+std::string SimulatedPorts::deviceName(int number) const {
+  auto it = ports_.find(number);
+  return it == ports_.end() || !it->second.present ? std::string() : it->second.deviceName;
+}
+
+SimulatedLine* SimulatedPorts::line(int number) {
+  auto it = ports_.find(number);
+  return it == ports_.end() || !it->second.present ? nullptr : it->second.line.get();
+}
+
+int SimulatedPorts::generation(int number) const {
+  auto it = ports_.find(number);
+  return it == ports_.end() ? 0 : it->second.generation;
+}
+
+bool SimulatedSerialPort::open() {
+  if (open_ || ports_.status(number_) != PortStatus::Free) return false;
+  open_ = true;
+  openedGeneration_ = ports_.generation(number_);
+  return true;
+}
+
+SimulatedLine* SimulatedSerialPort::Connected() {
+  if (!open_ || ports_.generation(number_) != openedGeneration_) return nullptr;
+  return ports_.line(number_);
+}
+
+bool SimulatedSerialPort::write(const Bytes& bytes) {
+  SimulatedLine* line = Connected();
+  if (line == nullptr) return false;
+  line->hostWrite(bytes);
+  return true;
+}
+
+Bytes SimulatedSerialPort::readAll() {
+  SimulatedLine* line = Connected();
+  return line == nullptr ? Bytes() : line->take();
+}
+
+std::size_t SimulatedSerialPort::bytesWaiting() {
+  SimulatedLine* line = Connected();
+  return line == nullptr ? 0 : line->available();
+}
+
+}  // namespace vela::sim

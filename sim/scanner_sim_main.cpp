@@ -1,0 +1,242 @@
+// vela-scanner-sim: a simulated Vela Scanner behind a pseudo-terminal, for a
+// person or an end-to-end test to plug into the companion.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "common/numeric_text.h"
+#include "sim/scanner/scanner_model.h"
+#include "sim/scanner/simulated_line.h"
+
+namespace {
+
+using vela::Bytes;
+using vela::sim::ScannerConfig;
+using vela::sim::ScannerModel;
+using vela::sim::SimulatedLine;
+
+volatile sig_atomic_t g_stop = 0;
+void OnSignal(int) { g_stop = 1; }
+
+const char* kUsage =
+    "Usage: vela-scanner-sim --link PATH [options]\n"
+    "Creates a pseudo-terminal that behaves as a Vela Scanner and a symlink to it at PATH.\n"
+    "  --serial N           serial number (24 bits; shown by the companion as N + 60539)\n"
+    "  --version V          firmware version, a letter and a number (H1, H2, W1...)\n"
+    "  --time-stamp T       the scanner's update time stamp (seconds since 1970)\n"
+    "  --chip NUMBER        a scanned 15-digit chip number (repeatable)\n"
+    "  --data FILE          lines of key=value: serial, version, time-stamp, chip\n"
+    "  --probe-reply TEXT   the answer to \"PA\" (default \"Vela Scanner\")\n"
+    "  --probe-ask-again    answer the first \"PA\" with \"?\"\n"
+    "  --paced              send and receive at the real line rate (115200 baud)\n"
+    "  --chunk N            deliver at most N bytes at a time\n"
+    "  --answer-delay S     seconds before each reply\n"
+    "  --stop-at CODE       stop answering from this command on (an unplug)\n"
+    "  --stop-after N       answer N commands, then stop\n"
+    "Standard input takes: type TEXT (keyboard mode), type-nul TEXT, scan NUMBER, replug, quit.\n"
+    "Every command received is printed, one a line.\n";
+
+struct Options {
+  std::string link;
+  ScannerConfig config;
+  std::vector<std::string> chips;
+  vela::sim::LineOptions line;
+  std::optional<std::string> stopAt;
+  std::optional<int> stopAfter;
+};
+
+bool ApplySetting(Options& o, const std::string& key, const std::string& value) {
+  if (key == "serial") o.config.serialNumber = static_cast<std::uint32_t>(vela::NumericValue(value));
+  else if (key == "version") o.config.version = value;
+  else if (key == "time-stamp") o.config.timeStamp = static_cast<std::uint32_t>(vela::NumericValue(value));
+  else if (key == "chip") o.chips.push_back(value);
+  else if (key == "probe-reply") o.config.probeReply = value;
+  else return false;
+  return true;
+}
+
+bool ReadDataFile(Options& o, const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    const auto eq = line.find('=');
+    if (eq == std::string::npos || !ApplySetting(o, line.substr(0, eq), line.substr(eq + 1))) {
+      std::cerr << "vela-scanner-sim: bad line in " << path << ": " << line << "\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Options> ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto next = [&]() -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string(argv[++i]);
+    };
+    if (arg == "--help") {
+      std::cout << kUsage;
+      std::exit(0);
+    }
+    if (arg == "--probe-ask-again") {
+      o.config.probeAsksAgain = true;
+      continue;
+    }
+    if (arg == "--paced") {
+      o.line.paced = true;
+      continue;
+    }
+    const auto value = next();
+    if (!value) return std::nullopt;
+    if (arg == "--link") o.link = *value;
+    else if (arg == "--data") {
+      if (!ReadDataFile(o, *value)) return std::nullopt;
+    } else if (arg == "--chunk") o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
+    else if (arg == "--answer-delay") o.line.answerDelay = vela::NumericValue(*value);
+    else if (arg == "--stop-at") o.stopAt = *value;
+    else if (arg == "--stop-after") o.stopAfter = static_cast<int>(vela::NumericValue(*value));
+    else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value)) return std::nullopt;
+  }
+  if (o.link.empty()) return std::nullopt;
+  return o;
+}
+
+double Now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+std::string Printable(const Bytes& command) {
+  std::ostringstream out;
+  out << command.substr(0, 2);
+  char hex[4];
+  for (std::size_t i = 2; i < command.size(); ++i) {
+    std::snprintf(hex, sizeof hex, " %02X", static_cast<unsigned char>(command[i]));
+    out << hex;
+  }
+  if (command.rfind("FP", 0) == 0) out << " +256 bytes";
+  return out.str();
+}
+
+// Opens a pseudo-terminal; the returned master carries the scanner's side.
+// The simulator keeps the terminal side open too, in raw mode, so that the
+// line lives while the companion opens and closes it.
+bool OpenPseudoTerminal(int& master, int& terminal, std::string& name) {
+  master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+  name = ptsname(master);
+  terminal = ::open(name.c_str(), O_RDWR | O_NOCTTY);
+  if (terminal < 0) return false;
+  termios t{};
+  tcgetattr(terminal, &t);
+  cfmakeraw(&t);
+  cfsetspeed(&t, B115200);
+  tcsetattr(terminal, TCSANOW, &t);
+  return true;
+}
+
+void HandleStdinLine(const std::string& line, ScannerModel& device, bool& quit) {
+  std::istringstream in(line);
+  std::string verb, text;
+  in >> verb;
+  std::getline(in >> std::ws, text);
+  if (verb == "type" || verb == "type-nul") {
+    if (!device.typeChip(text, verb == "type-nul", verb == "type-nul"))
+      std::cout << "not in keyboard mode" << std::endl;
+  } else if (verb == "scan") {
+    device.addScannedChip(text);
+  } else if (verb == "replug") {
+    device.replug();
+  } else if (verb == "quit") {
+    quit = true;
+  } else if (!verb.empty()) {
+    std::cout << "unknown: " << verb << std::endl;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const auto options = ParseOptions(argc, argv);
+  if (!options) {
+    std::cerr << kUsage;
+    return 2;
+  }
+  ScannerModel device(options->config);
+  for (const std::string& chip : options->chips) device.addScannedChip(chip);
+  if (options->stopAt) device.stopAnsweringAt(*options->stopAt);
+  if (options->stopAfter) device.stopAnsweringAfter(*options->stopAfter);
+  SimulatedLine line(device, Now);
+  line.options = options->line;
+
+  int master = -1, terminal = -1;
+  std::string ptyName;
+  if (!OpenPseudoTerminal(master, terminal, ptyName)) {
+    std::perror("vela-scanner-sim: pseudo-terminal");
+    return 1;
+  }
+  ::unlink(options->link.c_str());
+  if (::symlink(ptyName.c_str(), options->link.c_str()) != 0) {
+    std::perror("vela-scanner-sim: symlink");
+    return 1;
+  }
+  struct sigaction action{};
+  action.sa_handler = OnSignal;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
+  std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version "
+            << options->config.version << " at " << options->link << " -> " << ptyName << std::endl;
+
+  bool quit = false;
+  bool stdinOpen = true;
+  std::size_t printed = 0;
+  std::string stdinBuffer;
+  while (!g_stop && !quit) {
+    const double wait = line.nextArrival() - Now();
+    const int timeoutMs = std::isinf(wait) ? 200 : std::max(0, static_cast<int>(std::ceil(wait * 1000)));
+    pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, static_cast<short>(stdinOpen ? POLLIN : 0), 0}};
+    if (::poll(fds, 2, std::min(timeoutMs, 200)) < 0) continue;
+    if (fds[0].revents & POLLIN) {
+      char buffer[4096];
+      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      if (n > 0) line.hostWrite(Bytes(buffer, static_cast<std::size_t>(n)));
+    }
+    if (fds[1].revents & (POLLIN | POLLHUP)) {
+      char buffer[1024];
+      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (n <= 0) stdinOpen = false;
+      else stdinBuffer.append(buffer, static_cast<std::size_t>(n));
+      for (auto nl = stdinBuffer.find('\n'); nl != std::string::npos; nl = stdinBuffer.find('\n')) {
+        HandleStdinLine(stdinBuffer.substr(0, nl), device, quit);
+        stdinBuffer.erase(0, nl + 1);
+      }
+    }
+    for (; printed < device.commands().size(); ++printed) std::cout << Printable(device.commands()[printed]) << std::endl;
+    while (line.available() > 0) {
+      const Bytes out = line.take();
+      if (::write(master, out.data(), out.size()) < 0) break;
+    }
+  }
+  ::unlink(options->link.c_str());
+  ::close(terminal);
+  ::close(master);
+  return 0;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace vela::sim {
+
+// Simulated time for tests: pauses and yields advance it, nothing sleeps.
+class VirtualClock : public Clock {
+ public:
+  // How far one yield moves time on.
+  static constexpr double kYieldStep = 0.001;
+
+  double now() override { return now_; }
+  void pauseMs(int milliseconds) override { now_ += milliseconds / 1000.0; }
+  void yield() override {
+    now_ += kYieldStep;
+    ++yields_;
+  }
+
+  void advance(double seconds) { now_ += seconds; }
+  long yields() const { return yields_; }
+
+ private:
+  double now_ = 1000.0;
+  long yields_ = 0;
+};
+
+}  // namespace vela::sim

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSerialPort>
+
+#include "platform/qt/port_directory.h"
+#include "platform/serial_port.h"
+
+namespace vela {
+
+// A serial port object over QSerialPort, used on one thread without an event
+// loop: input is pulled in by the wait functions.
+class QtSerialPort : public SerialPort {
+ public:
+  explicit QtSerialPort(PortDirectory& directory) : directory_(directory) {}
+
+  void setPortNumber(int number) override { number_ = number; }
+  int portNumber() const override { return number_; }
+  bool open() override;
+  void close() override;
+  bool isOpen() const override { return port_.isOpen(); }
+  bool write(const Bytes& bytes) override;
+  Bytes readAll() override;
+  std::size_t bytesWaiting() override;
+  std::string deviceName() override;
+  PortStatus portStatus(int number) override { return directory_.status(number); }
+
+  // Why the last open failed ("" when it did not).
+  QString lastOpenError() const { return lastOpenError_; }
+
+ private:
+  PortDirectory& directory_;
+  QSerialPort port_;
+  int number_ = 0;
+  QString lastOpenError_;
+};
+
+}  // namespace vela

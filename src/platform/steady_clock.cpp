@@ -1,0 +1,17 @@
+#include "platform/steady_clock.h"
+
+#include <chrono>
+#include <thread>
+
+namespace vela {
+
+double SteadyClock::now() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SteadyClock::pauseMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+void SteadyClock::yield() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
+
+}  // namespace vela
