@@ -16,7 +16,8 @@ Bytes LostListReply() {
   Bytes reply;
   reply.reserve(kEntries * kEntrySize + 6);
   for (std::size_t i = 0; i < kEntries; ++i) {
-    reply += MakeBytes({0xCE, static_cast<int>(i >> 16) & 0x3F, 0, static_cast<int>(i >> 8), static_cast<int>(i), 1, 2});
+    reply +=
+        MakeBytes({0xCE, static_cast<int>(i >> 16) & 0x3F, 0, static_cast<int>(i >> 8), static_cast<int>(i), 1, 2});
   }
   return reply + Bytes(6, '\xFF');
 }
@@ -40,8 +41,8 @@ void BM_ReceiveUploadReply(benchmark::State& state) {
     if (!x.ReplyComplete) state.SkipWithError("reply not recognised as complete");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * reply.size()));
-  state.counters["line_rate_multiple"] = benchmark::Counter(
-      static_cast<double>(state.iterations() * reply.size()) / 11520.0, benchmark::Counter::kIsRate);
+  state.counters["line_rate_multiple"] =
+      benchmark::Counter(static_cast<double>(state.iterations() * reply.size()) / 11520.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ReceiveUploadReply)->Arg(1)->Arg(4096)->Unit(benchmark::kMillisecond);
 

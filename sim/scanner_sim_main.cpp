@@ -59,12 +59,18 @@ struct Options {
 };
 
 bool ApplySetting(Options& o, const std::string& key, const std::string& value) {
-  if (key == "serial") o.config.serialNumber = static_cast<std::uint32_t>(vela::NumericValue(value));
-  else if (key == "version") o.config.version = value;
-  else if (key == "time-stamp") o.config.timeStamp = static_cast<std::uint32_t>(vela::NumericValue(value));
-  else if (key == "chip") o.chips.push_back(value);
-  else if (key == "probe-reply") o.config.probeReply = value;
-  else return false;
+  if (key == "serial")
+    o.config.serialNumber = static_cast<std::uint32_t>(vela::NumericValue(value));
+  else if (key == "version")
+    o.config.version = value;
+  else if (key == "time-stamp")
+    o.config.timeStamp = static_cast<std::uint32_t>(vela::NumericValue(value));
+  else if (key == "chip")
+    o.chips.push_back(value);
+  else if (key == "probe-reply")
+    o.config.probeReply = value;
+  else
+    return false;
   return true;
 }
 
@@ -105,14 +111,20 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     }
     const auto value = next();
     if (!value) return std::nullopt;
-    if (arg == "--link") o.link = *value;
+    if (arg == "--link")
+      o.link = *value;
     else if (arg == "--data") {
       if (!ReadDataFile(o, *value)) return std::nullopt;
-    } else if (arg == "--chunk") o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
-    else if (arg == "--answer-delay") o.line.answerDelay = vela::NumericValue(*value);
-    else if (arg == "--stop-at") o.stopAt = *value;
-    else if (arg == "--stop-after") o.stopAfter = static_cast<int>(vela::NumericValue(*value));
-    else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value)) return std::nullopt;
+    } else if (arg == "--chunk")
+      o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
+    else if (arg == "--answer-delay")
+      o.line.answerDelay = vela::NumericValue(*value);
+    else if (arg == "--stop-at")
+      o.stopAt = *value;
+    else if (arg == "--stop-after")
+      o.stopAfter = static_cast<int>(vela::NumericValue(*value));
+    else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value))
+      return std::nullopt;
   }
   if (o.link.empty()) return std::nullopt;
   return o;
@@ -197,13 +209,13 @@ int main(int argc, char** argv) {
     std::perror("vela-scanner-sim: symlink");
     return 1;
   }
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-  std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version "
-            << options->config.version << " at " << options->link << " -> " << ptyName << std::endl;
+  std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version " << options->config.version
+            << " at " << options->link << " -> " << ptyName << std::endl;
 
   bool quit = false;
   bool stdinOpen = true;
@@ -222,14 +234,17 @@ int main(int argc, char** argv) {
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       char buffer[1024];
       const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0) stdinOpen = false;
-      else stdinBuffer.append(buffer, static_cast<std::size_t>(n));
+      if (n <= 0)
+        stdinOpen = false;
+      else
+        stdinBuffer.append(buffer, static_cast<std::size_t>(n));
       for (auto nl = stdinBuffer.find('\n'); nl != std::string::npos; nl = stdinBuffer.find('\n')) {
         HandleStdinLine(stdinBuffer.substr(0, nl), device, quit);
         stdinBuffer.erase(0, nl + 1);
       }
     }
-    for (; printed < device.commands().size(); ++printed) std::cout << Printable(device.commands()[printed]) << std::endl;
+    for (; printed < device.commands().size(); ++printed)
+      std::cout << Printable(device.commands()[printed]) << std::endl;
     while (line.available() > 0) {
       const Bytes out = line.take();
       if (::write(master, out.data(), out.size()) < 0) break;

@@ -159,8 +159,8 @@ Bytes ScannerModel::Execute(const std::string& code, const Bytes& arguments, con
     return MakeBytes({static_cast<int>(s >> 16), static_cast<int>(s >> 8), static_cast<int>(s)});
   }
   if (code == "VR") {
-    return MakeBytes({config_.version.empty() ? 0 : config_.version[0],
-                      static_cast<int>(NumericValue(config_.version.substr(1)))});
+    return MakeBytes(
+        {config_.version.empty() ? 0 : config_.version[0], static_cast<int>(NumericValue(config_.version.substr(1)))});
   }
   if (code == "SC") return ScanReply();
   if (code == "UP") return LostListReply();

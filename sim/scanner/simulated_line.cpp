@@ -57,8 +57,10 @@ Bytes SimulatedLine::take() {
     out.append(segment.bytes, segment.taken, n);
     segment.taken += n;
     wanted -= n;
-    if (segment.taken == segment.bytes.size()) inFlight_.pop_front();
-    else break;
+    if (segment.taken == segment.bytes.size())
+      inFlight_.pop_front();
+    else
+      break;
   }
   return out;
 }

@@ -12,11 +12,11 @@
 namespace vela {
 
 // Sizes of the shared tables.
-inline constexpr std::size_t kDownloadSlots = 3101;      // DownloadedChips 0..3100
-inline constexpr std::size_t kScannedChipSlots = 5001;   // ScannedChips 0..5000
-inline constexpr std::size_t kLostListSlots = 250001;    // LostList 0..250000
-inline constexpr std::size_t kOrganisationSlots = 257;   // OrganisationSlots 0..256
-inline constexpr std::size_t kSheetRows = 100001;        // SheetChipNumbers 0..100000
+inline constexpr std::size_t kDownloadSlots = 3101;     // DownloadedChips 0..3100
+inline constexpr std::size_t kScannedChipSlots = 5001;  // ScannedChips 0..5000
+inline constexpr std::size_t kLostListSlots = 250001;   // LostList 0..250000
+inline constexpr std::size_t kOrganisationSlots = 257;  // OrganisationSlots 0..256
+inline constexpr std::size_t kSheetRows = 100001;       // SheetChipNumbers 0..100000
 inline constexpr std::size_t kChipImageSize = 900001;
 inline constexpr std::size_t kLabelImageSize = 1800001;
 inline constexpr std::size_t kPortStates = 256;

@@ -10,9 +10,7 @@ namespace vela {
 // NUL and CR included.
 using Bytes = std::string;
 
-inline std::uint8_t ByteAt(const Bytes& bytes, std::size_t index) {
-  return static_cast<std::uint8_t>(bytes[index]);
-}
+inline std::uint8_t ByteAt(const Bytes& bytes, std::size_t index) { return static_cast<std::uint8_t>(bytes[index]); }
 
 inline Bytes MakeBytes(std::initializer_list<int> values) {
   Bytes out;

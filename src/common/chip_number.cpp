@@ -59,7 +59,9 @@ double HexChipValue(const std::string& text) {
 DecodedChip DecodeScanRecord(const ScanRecord& r) {
   const std::array<std::uint8_t, 5> low{r[4], r[3], r[2], r[1], r[0]};
   if (r[5] == 0) {
-    const auto group = [](int high, int lowByte) { return ZeroPadded(static_cast<std::uint64_t>(high * 256 + lowByte), 3); };
+    const auto group = [](int high, int lowByte) {
+      return ZeroPadded(static_cast<std::uint64_t>(high * 256 + lowByte), 3);
+    };
     return {group(r[5], r[4]) + "*" + group(r[3], r[2]) + "*" + group(r[1], r[0]), 0};
   }
   if (r[5] == 255) return {HexChipText(low), ChipValue(UnpackChip(0, low))};

@@ -13,12 +13,12 @@ constexpr int kTerminatorLength = 6;
 
 // In the order the receive handler evaluates them.
 constexpr std::array kRules{
-    ReplyRule{"UP", true, ReplyKind::Terminator},  ReplyRule{"CN", true, ReplyKind::Count, 3},
-    ReplyRule{"VR", true, ReplyKind::Count, 2},    ReplyRule{"RO", false, ReplyKind::Acknowledge},
+    ReplyRule{"UP", true, ReplyKind::Terminator},   ReplyRule{"CN", true, ReplyKind::Count, 3},
+    ReplyRule{"VR", true, ReplyKind::Count, 2},     ReplyRule{"RO", false, ReplyKind::Acknowledge},
     ReplyRule{"FP", false, ReplyKind::Acknowledge}, ReplyRule{"VY", false, ReplyKind::Acknowledge},
-    ReplyRule{"SC", true, ReplyKind::Terminator},  ReplyRule{"EF", true, ReplyKind::Count, 1},
-    ReplyRule{"SN", true, ReplyKind::Count, 3},    ReplyRule{"TN", true, ReplyKind::Count, 4},
-    ReplyRule{"PA", true, ReplyKind::Count, 5},    ReplyRule{"RD", false, ReplyKind::Count, 32},
+    ReplyRule{"SC", true, ReplyKind::Terminator},   ReplyRule{"EF", true, ReplyKind::Count, 1},
+    ReplyRule{"SN", true, ReplyKind::Count, 3},     ReplyRule{"TN", true, ReplyKind::Count, 4},
+    ReplyRule{"PA", true, ReplyKind::Count, 5},     ReplyRule{"RD", false, ReplyKind::Count, 32},
     ReplyRule{"SE", false, ReplyKind::Acknowledge}, ReplyRule{"WR", false, ReplyKind::Acknowledge},
     ReplyRule{"DL", false, ReplyKind::Acknowledge}, ReplyRule{"TW", false, ReplyKind::Acknowledge},
     ReplyRule{"CC", false, ReplyKind::Acknowledge}, ReplyRule{"LP", false, ReplyKind::AnyByte},
@@ -43,8 +43,7 @@ bool EndsWithTerminator(const Bytes& chunk, const ExchangeState& exchange) {
 
 const ReplyRule* RuleFor(std::string_view pendingCommand) {
   for (const ReplyRule& rule : kRules) {
-    const bool matches =
-        rule.wholeMatch ? pendingCommand == rule.code : pendingCommand.substr(0, 2) == rule.code;
+    const bool matches = rule.wholeMatch ? pendingCommand == rule.code : pendingCommand.substr(0, 2) == rule.code;
     if (matches) return &rule;
   }
   return nullptr;

@@ -9,10 +9,10 @@ namespace vela {
 
 // How a reply is recognised as complete.
 enum class ReplyKind {
-  Terminator,  // ends with six bytes of 255 ("SC", "UP")
-  Count,       // exactly `count` bytes
-  Acknowledge, // first byte is "Z"
-  AnyByte,     // anything received
+  Terminator,   // ends with six bytes of 255 ("SC", "UP")
+  Count,        // exactly `count` bytes
+  Acknowledge,  // first byte is "Z"
+  AnyByte,      // anything received
 };
 
 struct ReplyRule {

@@ -90,9 +90,7 @@ void ScannerLink::ShowUploadProgress(std::int32_t countBefore) {
   status_.showStatus("Progress: Uploading:- " + std::to_string(thousands));
 }
 
-void ScannerLink::End() {
-  exchange_.PendingCommand.clear();
-}
+void ScannerLink::End() { exchange_.PendingCommand.clear(); }
 
 const ReplyRule* ScannerLink::ActiveRule() {
   if (exchange_.PendingCommand != ruleCommand_) {

@@ -71,8 +71,11 @@ TEST_F(ReceiveHandlerTest, UploadProgressInThousandsRoundedHalfToEven) {
     int bytes;
     const char* caption;  // nullptr: no caption
   };
-  const Case cases[] = {{400, nullptr}, {500, nullptr}, {1500, "Progress: Uploading:- 2"},
-                        {2500, "Progress: Uploading:- 2"}, {2501, "Progress: Uploading:- 3"}};
+  const Case cases[] = {{400, nullptr},
+                        {500, nullptr},
+                        {1500, "Progress: Uploading:- 2"},
+                        {2500, "Progress: Uploading:- 2"},
+                        {2501, "Progress: Uploading:- 3"}};
   for (const Case& c : cases) {
     Pending("UP");
     status.captions.clear();

@@ -14,8 +14,8 @@ namespace {
 // keyboard mode and unplugging.
 class ScannerModelTest : public ::testing::Test {
  protected:
-  ScannerModelTest() : sim(sim::ScannerConfig{258, "W1", 1186743942, "Vela Scanner", false}),
-                       link(sim.port, sim.clock, status) {
+  ScannerModelTest()
+      : sim(sim::ScannerConfig{258, "W1", 1186743942, "Vela Scanner", false}), link(sim.port, sim.clock, status) {
     sim.port.open();
   }
   Bytes Reply() const {
@@ -50,7 +50,7 @@ TEST_F(ScannerModelTest, FlashWritesOnlyClearBitsAndWrapInsideAPage) {
   const auto& m = sim.device.memory();
   EXPECT_EQ(m[252], 0x01);  // 0x0F AND 0xF1
   EXPECT_EQ(m[255], 3);
-  EXPECT_EQ(m[0], 4);       // bytes past the page end wrapped to its start
+  EXPECT_EQ(m[0], 4);  // bytes past the page end wrapped to its start
   EXPECT_EQ(m[256], 0xFF);
   ASSERT_FALSE(link.SendCommand("SE" + MakeBytes({0, 0, 100})));
   EXPECT_EQ(m[252], 0xFF);

@@ -12,8 +12,7 @@ struct SimulatedScanner {
   static constexpr int kPort = 7;
 
   explicit SimulatedScanner(sim::ScannerConfig config = {})
-      : device(std::move(config)), ports([this] { return clock.now(); }), line(ports.plug(kPort, device)),
-        port(ports) {
+      : device(std::move(config)), ports([this] { return clock.now(); }), line(ports.plug(kPort, device)), port(ports) {
     port.setPortNumber(kPort);
   }
 

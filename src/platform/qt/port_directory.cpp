@@ -15,8 +15,9 @@ bool IsUsbSerial(const QSerialPortInfo& info) {
 }
 
 QString DeviceNameOf(const QSerialPortInfo& info) {
-  const QString kind = IsUsbSerial(info) ? QStringLiteral("USB Serial Port")
-                                         : (info.description().isEmpty() ? QStringLiteral("Serial Port") : info.description());
+  const QString kind = IsUsbSerial(info)
+                           ? QStringLiteral("USB Serial Port")
+                           : (info.description().isEmpty() ? QStringLiteral("Serial Port") : info.description());
   return kind + " (" + info.systemLocation() + ")";
 }
 
@@ -58,8 +59,10 @@ void PortDirectory::RefreshSystemPorts() {
   std::vector<QSerialPortInfo> newcomers;
   for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
     const auto known = numberOfPath.find(info.systemLocation());
-    if (known != numberOfPath.end()) current[known->second] = Entry{info.systemLocation(), DeviceNameOf(info)};
-    else newcomers.push_back(info);
+    if (known != numberOfPath.end())
+      current[known->second] = Entry{info.systemLocation(), DeviceNameOf(info)};
+    else
+      newcomers.push_back(info);
   }
   int candidate = kFirstSystemNumber;
   for (const QSerialPortInfo& info : newcomers) {

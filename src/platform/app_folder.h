@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/bytes.h"
+
+namespace vela {
+
+// The files the program keeps in its application folder (registration,
+// cache and recovery marker files, downloaded installer), named without a
+// folder.
+class AppFolder {
+ public:
+  virtual ~AppFolder() = default;
+
+  // The whole content; nothing when the file is missing or cannot be read.
+  virtual std::optional<Bytes> read(const std::string& name) = 0;
+  // Replaces the whole content. The old content stays intact until the new
+  // one is completely on disk. False when it could not be written.
+  virtual bool write(const std::string& name, const Bytes& content) = 0;
+  virtual bool exists(const std::string& name) = 0;
+  // True when the file is gone afterwards (also when it never existed).
+  virtual bool remove(const std::string& name) = 0;
+  virtual std::string fullPath(const std::string& name) = 0;
+};
+
+}  // namespace vela

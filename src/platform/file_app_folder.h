@@ -1,0 +1,24 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/app_folder.h"
+
+namespace vela {
+
+// The application folder on the local file system.
+class FileAppFolder : public AppFolder {
+ public:
+  explicit FileAppFolder(std::filesystem::path folder);
+
+  std::optional<Bytes> read(const std::string& name) override;
+  bool write(const std::string& name, const Bytes& content) override;
+  bool exists(const std::string& name) override;
+  bool remove(const std::string& name) override;
+  std::string fullPath(const std::string& name) override;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace vela

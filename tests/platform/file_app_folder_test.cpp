@@ -1,0 +1,37 @@
+#include "platform/file_app_folder.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace vela {
+namespace {
+
+TEST(FileAppFolder, WritesReadsAndRemovesWholeFiles) {
+  test::TempFolder dir;
+  FileAppFolder folder(dir.path());
+  EXPECT_FALSE(folder.exists("CSM00012345.err"));
+  EXPECT_EQ(folder.read("CSM00012345.err"), std::nullopt);
+
+  ASSERT_TRUE(folder.write("CSM00012345.err", "ReWrite"));
+  ASSERT_TRUE(folder.write("CSM00012345.err", Bytes("ok\0\r", 4)));  // replaced whole, never appended
+  EXPECT_EQ(folder.read("CSM00012345.err"), Bytes("ok\0\r", 4));
+  EXPECT_EQ(folder.fullPath("CSM00012345.err"), (dir.path() / "CSM00012345.err").string());
+
+  EXPECT_TRUE(folder.remove("CSM00012345.err"));
+  EXPECT_FALSE(folder.exists("CSM00012345.err"));
+  EXPECT_TRUE(folder.remove("CSM00012345.err"));
+}
+
+TEST(FileAppFolder, FailedWriteKeepsTheOldContent) {
+  test::TempFolder dir;
+  FileAppFolder folder(dir.path());
+  ASSERT_TRUE(folder.write("CSLREG.csf", "old"));
+  // A folder where the new content would be written makes the write fail.
+  std::filesystem::create_directory(dir.path() / ".CSLREG.csf.new");
+  EXPECT_FALSE(folder.write("CSLREG.csf", "new"));
+  EXPECT_EQ(folder.read("CSLREG.csf"), Bytes("old"));
+}
+
+}  // namespace
+}  // namespace vela
