@@ -1,24 +1,46 @@
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QLabel>
-#include <QMainWindow>
+#include <QDir>
+#include <QStandardPaths>
+
+#include "app/app_state.h"
+#include "app/startup.h"
+#include "app/ui/command_line.h"
+#include "app/ui/form1.h"
+#include "platform/file_app_folder.h"
+#include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/qt/single_instance.h"
+
+using namespace vela;
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Vela Scanner");
+  QApplication::setApplicationName("vela-companion");
+  QApplication::setApplicationDisplayName("Vela Scanner");
   QApplication::setApplicationVersion("1.2");
+  QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
+  const CommandLine options = ParseCommandLine(QApplication::arguments());
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription("Desktop companion of the Vela Scanner");
-  parser.addHelpOption();
-  parser.addVersionOption();
-  parser.process(app);
+  QtSettingsStore settings;
+  const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  QDir().mkpath(runtimeDir);
+  SingleInstance instance(QDir(runtimeDir).filePath("vela-companion.lock"));
+  if (!instance.isFirst()) {
+    AskRunningInstanceToShow(settings);
+    return 0;
+  }
 
-  QMainWindow window;
-  window.setWindowTitle("Vela Scanner V1.2");
-  auto* status = new QLabel("Progress: No scanner detected", &window);
-  window.setCentralWidget(status);
-  window.resize(480, 320);
+  const QString dataDir =
+      options.dataDir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : options.dataDir;
+  FileAppFolder folder(dataDir.toStdString());
+  auto state = std::make_unique<AppState>();
+  RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
+
+  QtDialogs dialogs;
+  Form1 window(*state, settings, dialogs);
+  window.Timer1->start();
+  window.Timer2->start();
+  window.load();
   window.show();
   return QApplication::exec();
 }

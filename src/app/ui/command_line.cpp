@@ -1,0 +1,43 @@
+#include "app/ui/command_line.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+#include <cstdio>
+#include <cstdlib>
+
+namespace vela {
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      "Desktop companion of the Vela Scanner: downloads the chip numbers scanned in the field.");
+  parser.addHelpOption();
+  parser.addVersionOption();
+  const QCommandLineOption serialPort(
+      "serial-port", "Put the device at PATH in the port directory as port number N (1..255), as a USB serial port.",
+      "N=PATH");
+  const QCommandLineOption dataDir("data-dir", "Keep the data files (registration, cache, marker) in DIR.", "DIR");
+  const QCommandLineOption server("server", "Base URL of the Chip Sentinel web service.", "URL");
+  const QCommandLineOption online("online", "Synchronise recognised scanners with the web service.");
+  const QCommandLineOption spreadsheet("enable-spreadsheet", "Enable File > Open and File > Program.");
+  parser.addOptions({serialPort, dataDir, server, online, spreadsheet});
+  parser.process(arguments);
+
+  CommandLine options;
+  options.serialPorts = parser.values(serialPort);
+  for (const QString& entry : options.serialPorts) {
+    static const QRegularExpression form("^([1-9][0-9]{0,2})=.+$");
+    const auto match = form.match(entry);
+    if (!match.hasMatch() || match.captured(1).toInt() > 255) {
+      std::fprintf(stderr, "--serial-port takes N=PATH with N from 1 to 255: %s\n", qPrintable(entry));
+      std::exit(2);
+    }
+  }
+  options.dataDir = parser.value(dataDir);
+  options.serverBaseUrl = parser.value(server);
+  options.online = parser.isSet(online);
+  options.enableSpreadsheet = parser.isSet(spreadsheet);
+  return options;
+}
+
+}  // namespace vela

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace vela {
+
+// The options of the Linux program. Without any, it behaves as the scanner
+// companion always has.
+struct CommandLine {
+  QStringList serialPorts;  // "N=PATH": a device put in the port directory as port N
+  QString dataDir;          // the application folder for data files
+  QString serverBaseUrl;    // "" = the maker's service
+  bool online = false;      // start with OfflineMode clear
+  bool enableSpreadsheet = false;
+};
+
+// Parses the arguments; prints help or version and exits, or exits with a
+// message on a bad option.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+}  // namespace vela

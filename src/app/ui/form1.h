@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include "app/app_state.h"
+#include "app/tray_icon_record.h"
+#include "platform/dialogs.h"
+#include "platform/settings_store.h"
+
+namespace vela {
+
+// The main window: the chip list, the status line, the menus and the tray
+// icon. It shows what the logic decides and forwards each command to it.
+class Form1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  Form1(AppState& state, SettingsStore& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+
+  // Window load: the tray icon and the background picture.
+  void load();
+
+  QListWidget* ChipListBox = nullptr;
+  QLabel* ProgressLabel = nullptr;
+  QLabel* UpdateLabel = nullptr;
+  QAction* mnuAdvancedKeyboardWedgeOn = nullptr;
+  QMenu* mPopupSys = nullptr;
+  QTimer* Timer1 = nullptr;
+  QTimer* Timer2 = nullptr;
+  QTimer* WedgeTimer = nullptr;
+
+  const TrayIconRecord& trayIconRecord() const { return tray_; }
+  // Icon and tip of the window and the tray.
+  void setScannerIcon(ScannerIcon icon, const std::string& tip);
+  // A mouse message number from the tray icon (514, 515, 517, ...).
+  void trayMessage(int message);
+  // Shows the window in its normal state and brings it to the front.
+  void restore();
+
+ signals:
+  void openRequested();
+  void saveRequested();
+  void copyRequested();
+  void selectAllRequested();
+  void selectNoneRequested();
+  void wedgeSetupRequested();
+  void userGuideRequested();
+  void updateRequested();
+  void aboutRequested();
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void BuildContents();
+  void BuildMenus();
+  void BuildTray();
+  void ShowTray();
+  QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+  void AddSeparator(QMenu* menu, const char* name);
+  QMenu* AddMenu(QMenu* menu, const char* name);
+
+  AppState& state_;
+  SettingsStore& settings_;
+  Dialogs& dialogs_;
+  TrayIconRecord tray_;
+  QSystemTrayIcon* trayIcon_ = nullptr;
+  QLabel* Image1 = nullptr;
+  bool toldNoTray_ = false;
+};
+
+}  // namespace vela

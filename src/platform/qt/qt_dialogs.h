@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <deque>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/dialogs.h"
+
+namespace vela {
+
+// Message and input boxes as Qt dialogs. Tests script the answers ahead
+// (setNextAnswer, setNextInput): a scripted box is recorded, not shown.
+class QtDialogs : public Dialogs {
+ public:
+  explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+
+  BoxAnswer messageBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
+  std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
+
+  struct Shown {
+    std::string text;
+    std::string title;
+    BoxIcon icon = BoxIcon::None;
+    BoxButtons buttons = BoxButtons::Ok;
+  };
+  void setNextAnswer(BoxAnswer answer) { script_.push_back(answer); }
+  void setNextInput(std::optional<std::string> input) { script_.push_back(std::move(input)); }
+  const std::vector<Shown>& shown() const { return shown_; }
+  void clearShown() { shown_.clear(); }
+
+ private:
+  using Scripted = std::variant<BoxAnswer, std::optional<std::string>>;
+  QWidget* parent_;
+  std::deque<Scripted> script_;
+  std::vector<Shown> shown_;
+};
+
+}  // namespace vela

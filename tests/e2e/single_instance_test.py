@@ -1,0 +1,45 @@
+"""A second start of the companion hands over to the running one and ends."""
+import subprocess
+import unittest
+
+import harness
+
+
+class SingleInstance(unittest.TestCase):
+    def setUp(self):
+        self.desktop = harness.Desktop()
+
+    def tearDown(self):
+        self.desktop.close()
+
+    def test_second_start_shows_the_first_and_ends(self):
+        first = self.desktop.companion()
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10),
+                        "the first instance shows its window")
+
+        second = self.desktop.companion()
+        try:
+            self.assertEqual(second.wait(5), 0, "the second instance ends at once")
+        except subprocess.TimeoutExpired:
+            self.fail("the second instance did not end")
+        self.assertEqual(len(harness.visible_windows("Vela Scanner V1.2")), 1, "no second window")
+
+        # The first instance acts on the request within half a second and clears it.
+        self.assertTrue(harness.wait_until(lambda: self.desktop.settings().get("Show") == "False", 3),
+                        f"Show reads {self.desktop.settings().get('Show')!r}")
+        self.assertIsNone(first.poll(), "the first instance keeps running")
+        self.assertTrue(harness.visible_windows("Vela Scanner V1.2"))
+
+    def test_lock_of_a_killed_instance_is_taken_over(self):
+        first = self.desktop.companion()
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        first.kill()
+        first.wait()
+        second = self.desktop.companion()
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10),
+                        "a new instance starts after a crash")
+        self.assertIsNone(second.poll())
+
+
+if __name__ == "__main__":
+    harness.main()
