@@ -21,6 +21,13 @@ void SimulatedPorts::unplug(int number) {
 
 void SimulatedPorts::setInUse(int number, bool inUse) { ports_[number].inUse = inUse; }
 
+void SimulatedPorts::setPermissionDenied(int number, bool denied) { ports_[number].permissionDenied = denied; }
+
+bool SimulatedPorts::permissionDenied(int number) const {
+  auto it = ports_.find(number);
+  return it != ports_.end() && it->second.permissionDenied;
+}
+
 PortStatus SimulatedPorts::status(int number) const {
   auto it = ports_.find(number);
   if (it == ports_.end() || !it->second.present) return PortStatus::Absent;
@@ -43,7 +50,15 @@ int SimulatedPorts::generation(int number) const {
 }
 
 bool SimulatedSerialPort::open() {
-  if (open_ || ports_.status(number_) != PortStatus::Free) return false;
+  failure_ = OpenFailure::None;
+  if (open_ || ports_.status(number_) != PortStatus::Free) {
+    failure_ = ports_.status(number_) == PortStatus::InUse ? OpenFailure::Busy : OpenFailure::Other;
+    return false;
+  }
+  if (ports_.permissionDenied(number_)) {
+    failure_ = OpenFailure::PermissionDenied;
+    return false;
+  }
   open_ = true;
   openedGeneration_ = ports_.generation(number_);
   return true;

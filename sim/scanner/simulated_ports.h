@@ -21,6 +21,9 @@ class SimulatedPorts {
   void unplug(int number);
   // The port is present but held by another program.
   void setInUse(int number, bool inUse);
+  // The port is present but the user may not open it.
+  void setPermissionDenied(int number, bool denied);
+  bool permissionDenied(int number) const;
 
   PortStatus status(int number) const;
   std::string deviceName(int number) const;
@@ -34,6 +37,7 @@ class SimulatedPorts {
     std::string deviceName;
     bool present = false;
     bool inUse = false;
+    bool permissionDenied = false;
     int generation = 0;
   };
   std::function<double()> now_;
@@ -48,6 +52,7 @@ class SimulatedSerialPort : public SerialPort {
   void setPortNumber(int number) override { number_ = number; }
   int portNumber() const override { return number_; }
   bool open() override;
+  OpenFailure lastOpenFailure() const override { return failure_; }
   void close() override { open_ = false; }
   bool isOpen() const override { return open_; }
   bool write(const Bytes& bytes) override;
@@ -64,6 +69,7 @@ class SimulatedSerialPort : public SerialPort {
   int number_ = 0;
   bool open_ = false;
   int openedGeneration_ = -1;
+  OpenFailure failure_ = OpenFailure::None;
 };
 
 }  // namespace vela::sim

@@ -10,6 +10,9 @@ namespace vela {
 // Answers of the port-status query.
 enum class PortStatus { Free = 0, InUse = 1, Absent = 2 };
 
+// Why the last open failed.
+enum class OpenFailure { None, PermissionDenied, Busy, Other };
+
 // One serial port object: MSComm1 (sessions), MSComm2 (probing) or MSComm3
 // (keyboard-wedge output). Always configured 115200 baud, 8N1, RTS off.
 class SerialPort {
@@ -18,8 +21,9 @@ class SerialPort {
 
   virtual void setPortNumber(int number) = 0;
   virtual int portNumber() const = 0;
-  // False when the device cannot be opened.
+  // False when the device cannot be opened; lastOpenFailure() tells why.
   virtual bool open() = 0;
+  virtual OpenFailure lastOpenFailure() const = 0;
   virtual void close() = 0;
   virtual bool isOpen() const = 0;
   // Writes every byte; false when the port is closed or the write failed.

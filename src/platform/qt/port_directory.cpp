@@ -46,7 +46,19 @@ std::optional<PortDirectory::Entry> PortDirectory::find(int number) {
   return std::nullopt;
 }
 
-PortStatus PortDirectory::status(int number) { return find(number) ? PortStatus::Free : PortStatus::Absent; }
+PortStatus PortDirectory::status(int number) {
+  const auto entry = find(number);
+  const auto busy = busy_.find(number);
+  if (!entry) {
+    if (busy != busy_.end()) busy_.erase(busy);
+    return PortStatus::Absent;
+  }
+  return busy != busy_.end() && busy->second == entry->path ? PortStatus::InUse : PortStatus::Free;
+}
+
+void PortDirectory::markBusy(int number) {
+  if (const auto entry = find(number)) busy_[number] = entry->path;
+}
 
 void PortDirectory::RefreshSystemPorts() {
   const auto now = std::chrono::steady_clock::now();

@@ -31,12 +31,16 @@ class PortDirectory {
   bool addExplicit(const QString& numberAndPath);
 
   std::optional<Entry> find(int number);
+  // Absent, present and free, or present but found held by another program
+  // at the last attempt to open it (until it disappears).
   PortStatus status(int number);
+  void markBusy(int number);
 
  private:
   void RefreshSystemPorts();
 
   std::map<int, QString> explicit_;
+  std::map<int, QString> busy_;  // number -> path found busy
   std::map<int, Entry> system_;
   std::chrono::steady_clock::time_point refreshedAt_{};
 };

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include <unistd.h>
+
 namespace vela {
 namespace {
 constexpr int kWriteTimeoutMs = 1000;
@@ -7,9 +9,11 @@ constexpr int kWriteTimeoutMs = 1000;
 
 bool QtSerialPort::open() {
   lastOpenError_.clear();
+  failure_ = OpenFailure::None;
   const auto entry = directory_.find(number_);
   if (!entry || port_.isOpen()) {
     lastOpenError_ = entry ? QStringLiteral("already open") : QStringLiteral("no such port");
+    failure_ = OpenFailure::Other;
     return false;
   }
   port_.setPortName(entry->path);
@@ -20,6 +24,15 @@ bool QtSerialPort::open() {
   port_.setFlowControl(QSerialPort::NoFlowControl);
   if (!port_.open(QIODevice::ReadWrite)) {
     lastOpenError_ = port_.errorString();
+    // Qt reports a device held by another program and one the user may not
+    // open alike; the file's access rights tell them apart.
+    failure_ = OpenFailure::Other;
+    if (port_.error() == QSerialPort::PermissionError) {
+      failure_ = ::access(entry->path.toLocal8Bit().constData(), R_OK | W_OK) == 0 ? OpenFailure::Busy
+                                                                                   : OpenFailure::PermissionDenied;
+    }
+    if (failure_ == OpenFailure::Busy) directory_.markBusy(number_);
+    port_.clearError();
     return false;
   }
   // A pseudo-terminal has no RTS line ("Inappropriate ioctl"): the port is

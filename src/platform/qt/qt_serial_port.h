@@ -16,6 +16,7 @@ class QtSerialPort : public SerialPort {
   void setPortNumber(int number) override { number_ = number; }
   int portNumber() const override { return number_; }
   bool open() override;
+  OpenFailure lastOpenFailure() const override { return failure_; }
   void close() override;
   bool isOpen() const override { return port_.isOpen(); }
   bool write(const Bytes& bytes) override;
@@ -32,6 +33,7 @@ class QtSerialPort : public SerialPort {
   QSerialPort port_;
   int number_ = 0;
   QString lastOpenError_;
+  OpenFailure failure_ = OpenFailure::None;
 };
 
 }  // namespace vela
