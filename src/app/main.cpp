@@ -38,7 +38,6 @@ int main(int argc, char** argv) {
 
   QtDialogs dialogs;
   Form1 window(*state, settings, dialogs);
-  window.Timer1->start();
   window.Timer2->start();
   window.load();
   window.show();

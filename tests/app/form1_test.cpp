@@ -86,10 +86,8 @@ TEST_F(Form1Test, WindowContentsAtStart) {
   EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Scanned Chip Numbers      Name");
   EXPECT_EQ(window.ChipListBox->count(), 0);
   EXPECT_TRUE(window.ChipListBox->font().fixedPitch());
-  for (QTimer* timer : {window.Timer1, window.Timer2, window.WedgeTimer}) EXPECT_FALSE(timer->isActive());
-  EXPECT_EQ(window.Timer1->interval(), 1000);
+  EXPECT_FALSE(window.Timer2->isActive());
   EXPECT_EQ(window.Timer2->interval(), 500);
-  EXPECT_EQ(window.WedgeTimer->interval(), 500);
 }
 
 TEST_F(Form1Test, MenuCommandsReachTheirFlags) {

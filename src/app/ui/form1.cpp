@@ -46,16 +46,10 @@ Form1::Form1(AppState& state, SettingsStore& settings, Dialogs& dialogs, QWidget
   BuildMenus();
   BuildTray();
 
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(1000);
   Timer2 = new QTimer(this);
   Timer2->setObjectName("Timer2");
   Timer2->setInterval(500);
   connect(Timer2, &QTimer::timeout, this, [this] { ShowCheck(settings_, [this] { restore(); }); });
-  WedgeTimer = new QTimer(this);
-  WedgeTimer->setObjectName("WedgeTimer");
-  WedgeTimer->setInterval(500);
 }
 
 void Form1::BuildContents() {

@@ -30,9 +30,9 @@ class Form1 : public QMainWindow {
   QLabel* UpdateLabel = nullptr;
   QAction* mnuAdvancedKeyboardWedgeOn = nullptr;
   QMenu* mPopupSys = nullptr;
-  QTimer* Timer1 = nullptr;
+  // The show check. The connection poll's Timer1 and the WedgeTimer run on
+  // the scanner link's thread.
   QTimer* Timer2 = nullptr;
-  QTimer* WedgeTimer = nullptr;
 
   const TrayIconRecord& trayIconRecord() const { return tray_; }
   // Icon and tip of the window and the tray.
