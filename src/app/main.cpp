@@ -6,8 +6,11 @@
 #include "app/startup.h"
 #include "app/ui/command_line.h"
 #include "app/ui/form1.h"
+#include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
 
@@ -37,7 +40,12 @@ int main(int argc, char** argv) {
   RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
 
   QtDialogs dialogs;
-  Form1 window(*state, settings, dialogs);
+  QtFileDialogs fileDialogs;
+  QtClipboard clipboard;
+  LocalDateTimeSource dateTime;
+  Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
+  dialogs.setParent(&window);
+  fileDialogs.setParent(&window);
   window.Timer2->start();
   window.load();
   window.show();

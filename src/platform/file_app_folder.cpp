@@ -1,34 +1,12 @@
 #include "platform/file_app_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "platform/atomic_file.h"
+
 namespace vela {
-namespace {
-
-// Writes a file and forces it to disk before it takes the place of the old one.
-bool WriteDurably(const std::filesystem::path& path, const Bytes& content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
-}
-
-}  // namespace
 
 FileAppFolder::FileAppFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::error_code ignored;
@@ -36,6 +14,7 @@ FileAppFolder::FileAppFolder(std::filesystem::path folder) : folder_(std::move(f
 }
 
 std::optional<Bytes> FileAppFolder::read(const std::string& name) {
+  if (!exists(name)) return std::nullopt;  // missing, or a folder in its place
   std::ifstream in(folder_ / name, std::ios::binary);
   if (!in) return std::nullopt;
   Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -44,17 +23,7 @@ std::optional<Bytes> FileAppFolder::read(const std::string& name) {
 }
 
 bool FileAppFolder::write(const std::string& name, const Bytes& content) {
-  const std::filesystem::path target = folder_ / name;
-  const std::filesystem::path temporary = folder_ / ("." + name + ".new");
-  if (!WriteDurably(temporary, content)) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
-  std::error_code error;
-  std::filesystem::rename(temporary, target, error);
-  if (error) std::filesystem::remove(temporary, error);
-  return !error;
+  return WriteFileAtomically(folder_ / name, content);
 }
 
 bool FileAppFolder::exists(const std::string& name) {

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
+#include "platform/qt/qt_file_dialogs.h"
 #include "support/fake_settings.h"
+#include "support/fixed_date_time.h"
 #include "support/qt_printers.h"
 
 namespace vela {
@@ -16,13 +22,16 @@ namespace {
 
 class Form1Test : public ::testing::Test {
  protected:
-  Form1Test() : window(*state, settings, dialogs) {}
+  Form1Test() : window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime}) {}
 
   QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
 
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   test::FakeSettings settings;
   QtDialogs dialogs;
+  QtFileDialogs fileDialogs;
+  QtClipboard clipboard;
+  test::FixedDateTime dateTime;
   Form1 window;
 };
 
@@ -152,6 +161,33 @@ TEST_F(Form1Test, TrayMessagesAndTheShowCheck) {
   window.setScannerIcon(ScannerIcon::On, "Vela Scanner connected");
   EXPECT_EQ(window.trayIconRecord().tipText(), "Vela Scanner connected");
   EXPECT_EQ(window.trayIconRecord().icon, ScannerIcon::On);
+}
+
+TEST_F(Form1Test, EditCommandsCopyTheChipsOfTheSelectedLinesAndSaveSavesTheScanLog) {
+  window.clearChipList();
+  window.insertChipLine(0, "964000123456789       Ann");
+  window.insertChipLine(1, "012*345*666                                 Yes");
+  window.insertChipLine(2, "4C0159029A                                     ");
+  window.keepChipList({"964000123456789", "012*345*666", "4C0159029A"}, "line one\r\nline two\r\n");
+  window.ChipListBox->item(0)->setSelected(true);
+  window.ChipListBox->item(2)->setSelected(true);
+  Item("mnuEditCopy")->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "964000123456789\r\n4C0159029A\r\n");
+
+  Item("mnuEditSelectAll")->trigger();
+  EXPECT_EQ(window.ChipListBox->selectedItems().size(), 3);
+  Item("mnuEditSelectNone")->trigger();
+  EXPECT_TRUE(window.ChipListBox->selectedItems().isEmpty());
+  Item("mnuEditCopy")->trigger();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath("saved.txt");
+  fileDialogs.setNextFileName(path.toStdString());
+  Item("mnuFileSave")->trigger();
+  QFile saved(path);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("line one\r\nline two\r\n\r\n"));
 }
 
 }  // namespace

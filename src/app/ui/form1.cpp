@@ -11,6 +11,8 @@
 #include "app/app_title.h"
 #include "app/main_commands.h"
 #include "app/startup.h"
+#include "chips/chip_list_commands.h"
+#include "chips/scan_log_file.h"
 #include "platform/qt/cp1252.h"
 #include "platform/qt/resources.h"
 
@@ -35,10 +37,22 @@ int CharacterCode(const QKeyEvent& event) {
   return text.isEmpty() ? 0 : text.at(0).unicode();
 }
 
+// The list widget as the chip list commands see it.
+class ListWidgetChipList : public ChipList {
+ public:
+  explicit ListWidgetChipList(QListWidget& list) : list_(list) {}
+  int lineCount() const override { return list_.count(); }
+  bool isSelected(int line) const override { return list_.item(line)->isSelected(); }
+  void setSelected(int line, bool selected) override { list_.item(line)->setSelected(selected); }
+
+ private:
+  QListWidget& list_;
+};
+
 }  // namespace
 
-Form1::Form1(AppState& state, SettingsStore& settings, Dialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), state_(state), settings_(settings), dialogs_(dialogs) {
+Form1::Form1(AppState& state, const Form1Services& services, QWidget* parent)
+    : QMainWindow(parent), state_(state), services_(services) {
   setObjectName("Form1");
   setWindowTitle(kMainWindowCaption);
   setWindowIcon(ScannerIconPicture(ScannerIcon::Off));
@@ -49,7 +63,7 @@ Form1::Form1(AppState& state, SettingsStore& settings, Dialogs& dialogs, QWidget
   Timer2 = new QTimer(this);
   Timer2->setObjectName("Timer2");
   Timer2->setInterval(500);
-  connect(Timer2, &QTimer::timeout, this, [this] { ShowCheck(settings_, [this] { restore(); }); });
+  connect(Timer2, &QTimer::timeout, this, [this] { ShowCheck(services_.settings, [this] { restore(); }); });
 }
 
 void Form1::BuildContents() {
@@ -113,15 +127,23 @@ void Form1::BuildMenus() {
   QAction* program = AddItem(file, "mnuProgram", "Program");
   program->setEnabled(false);
   connect(program, &QAction::triggered, this, [this] { state_.flags.ProgramPending = true; });
-  connect(AddItem(file, "mnuFileSave", "Save"), &QAction::triggered, this, &Form1::saveRequested);
+  connect(AddItem(file, "mnuFileSave", "Save"), &QAction::triggered, this,
+          [this] { SaveScanLogCommand(ScanLog, services_.dateTime.now(), services_.fileDialogs, services_.dialogs); });
 
   QMenu* edit = AddMenu(menuBar()->addMenu("&Edit"), "mnuEdit");
   QAction* copy = AddItem(edit, "mnuEditCopy", "&Copy");
   copy->setShortcut(QKeySequence("Ctrl+C"));
-  connect(copy, &QAction::triggered, this, &Form1::copyRequested);
+  connect(copy, &QAction::triggered, this,
+          [this] { CopyCommand(ListWidgetChipList(*ChipListBox), ScannedChips, services_.clipboard); });
   AddSeparator(edit, "mnubar2");
-  connect(AddItem(edit, "mnuEditSelectAll", "Select All"), &QAction::triggered, this, &Form1::selectAllRequested);
-  connect(AddItem(edit, "mnuEditSelectNone", "Select None"), &QAction::triggered, this, &Form1::selectNoneRequested);
+  connect(AddItem(edit, "mnuEditSelectAll", "Select All"), &QAction::triggered, this, [this] {
+    ListWidgetChipList list(*ChipListBox);
+    SelectAllCommand(list);
+  });
+  connect(AddItem(edit, "mnuEditSelectNone", "Select None"), &QAction::triggered, this, [this] {
+    ListWidgetChipList list(*ChipListBox);
+    SelectNoneCommand(list);
+  });
 
   QMenu* advanced = AddMenu(menuBar()->addMenu("&Advanced"), "mnuAdvanced");
   QMenu* keyboard = AddMenu(advanced->addMenu("Keyboard Wedge"), "mnuAdvancedKeyboard");
@@ -130,7 +152,7 @@ void Form1::BuildMenus() {
   // The check mark is toggled by the command itself, not by Qt's own toggle.
   connect(mnuAdvancedKeyboardWedgeOn, &QAction::triggered, this, [this] {
     const bool wasChecked = !mnuAdvancedKeyboardWedgeOn->isChecked();
-    const bool checked = ToggleKeyboardWedge(wasChecked, dialogs_);
+    const bool checked = ToggleKeyboardWedge(wasChecked, services_.dialogs);
     mnuAdvancedKeyboardWedgeOn->setChecked(checked);
     state_.flags.WedgeMenuChecked = checked;
   });
@@ -140,7 +162,7 @@ void Form1::BuildMenus() {
   AddItem(advanced, "mnuBlueTooth", "Bluetooth")->setEnabled(false);
   AddSeparator(advanced, "mnbar5");
   connect(AddItem(advanced, "mnuAdvancedReset", "Reset Scanner"), &QAction::triggered, this,
-          [this] { ResetScannerCommand(dialogs_, state_.flags); });
+          [this] { ResetScannerCommand(services_.dialogs, state_.flags); });
 
   QMenu* help = AddMenu(menuBar()->addMenu("&Help"), "mnuHelp");
   connect(AddItem(help, "mnuHelpUserGuide", "User Guide"), &QAction::triggered, this, &Form1::userGuideRequested);
@@ -219,6 +241,17 @@ void Form1::restore() {
   activateWindow();
 }
 
+void Form1::clearChipList() { ChipListBox->clear(); }
+
+void Form1::insertChipLine(int position, const std::string& line) {
+  ChipListBox->insertItem(position, FromCp1252(line));
+}
+
+void Form1::keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) {
+  ScannedChips = scannedChips;
+  ScanLog += sessionText;
+}
+
 void Form1::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
@@ -227,8 +260,9 @@ void Form1::changeEvent(QEvent* event) {
     QTimer::singleShot(0, this, &QWidget::hide);
   } else if (!toldNoTray_) {
     toldNoTray_ = true;
-    dialogs_.messageBox("This desktop has no notification area, so the window stays in the task bar when minimised.",
-                        "", BoxIcon::Information, BoxButtons::Ok);
+    services_.dialogs.messageBox(
+        "This desktop has no notification area, so the window stays in the task bar when minimised.", "",
+        BoxIcon::Information, BoxButtons::Ok);
   }
 }
 
@@ -241,7 +275,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::keyPressEvent(QKeyEvent* event) {
   const int code = CharacterCode(*event);
   if (code == kTestModeKey) {
-    TestModeKeyPress(code, dialogs_, state_.flags);
+    TestModeKeyPress(code, services_.dialogs, state_.flags);
     return;
   }
   QMainWindow::keyPressEvent(event);

@@ -9,10 +9,22 @@
 
 #include "app/app_state.h"
 #include "app/tray_icon_record.h"
+#include "platform/clipboard.h"
+#include "platform/date_time.h"
 #include "platform/dialogs.h"
+#include "platform/file_dialogs.h"
 #include "platform/settings_store.h"
 
 namespace vela {
+
+// The platform services the main window's commands use.
+struct Form1Services {
+  SettingsStore& settings;
+  Dialogs& dialogs;
+  FileDialogs& fileDialogs;
+  Clipboard& clipboard;
+  DateTimeSource& dateTime;
+};
 
 // The main window: the chip list, the status line, the menus and the tray
 // icon. It shows what the logic decides and forwards each command to it.
@@ -20,7 +32,7 @@ class Form1 : public QMainWindow {
   Q_OBJECT
 
  public:
-  Form1(AppState& state, SettingsStore& settings, Dialogs& dialogs, QWidget* parent = nullptr);
+  Form1(AppState& state, const Form1Services& services, QWidget* parent = nullptr);
 
   // Window load: the tray icon and the background picture.
   void load();
@@ -42,12 +54,15 @@ class Form1 : public QMainWindow {
   // Shows the window in its normal state and brings it to the front.
   void restore();
 
+  // What the sessions report: the list's lines, the chips they show and the
+  // report lines added to the scan log.
+  void clearChipList();
+  void insertChipLine(int position, const std::string& line);
+  void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText);
+  const std::string& scanLog() const { return ScanLog; }
+
  signals:
   void openRequested();
-  void saveRequested();
-  void copyRequested();
-  void selectAllRequested();
-  void selectNoneRequested();
   void wedgeSetupRequested();
   void userGuideRequested();
   void updateRequested();
@@ -68,8 +83,9 @@ class Form1 : public QMainWindow {
   QMenu* AddMenu(QMenu* menu, const char* name);
 
   AppState& state_;
-  SettingsStore& settings_;
-  Dialogs& dialogs_;
+  Form1Services services_;
+  std::vector<std::string> ScannedChips;
+  std::string ScanLog;
   TrayIconRecord tray_;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QLabel* Image1 = nullptr;

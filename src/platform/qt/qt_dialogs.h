@@ -16,6 +16,7 @@ namespace vela {
 class QtDialogs : public Dialogs {
  public:
   explicit QtDialogs(QWidget* parent = nullptr) : parent_(parent) {}
+  void setParent(QWidget* parent) { parent_ = parent; }
 
   BoxAnswer messageBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
   std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
