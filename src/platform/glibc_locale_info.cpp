@@ -118,13 +118,17 @@ std::string GlibcLocaleInfo::systemDefaultLocale() {
 }
 
 int GlibcLocaleInfo::localeInfo(const std::string& locale, LocaleItem item, char* buffer, int size) {
-  if (item != LocaleItem::CountryCode) return 0;
-  const std::optional<std::string> code = countryCode(locale);
-  if (!code || code->empty()) return 0;
-  const int needed = static_cast<int>(code->size()) + 1;
+  std::optional<std::string> text;
+  switch (item) {
+    case LocaleItem::CountryCode:
+      text = countryCode(locale);
+      break;
+  }
+  if (!text || text->empty()) return 0;
+  const int needed = static_cast<int>(text->size()) + 1;
   if (size == 0) return needed;
   if (buffer == nullptr || size < needed) return 0;
-  std::memcpy(buffer, code->c_str(), static_cast<std::size_t>(needed));
+  std::memcpy(buffer, text->c_str(), static_cast<std::size_t>(needed));
   return needed;
 }
 

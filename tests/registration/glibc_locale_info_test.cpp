@@ -9,6 +9,10 @@
 #include "registration/locale_country.h"
 #include "support/temp_folder.h"
 
+// glibc's newlocale keeps the search path it builds from LOCPATH and never
+// frees it; the leak checker is told to let that pass.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace vela {
 namespace {
 
@@ -40,6 +44,18 @@ TEST(GlibcLocaleInfo, SystemLocaleIsTheTelephoneCategoryOfTheEnvironment) {
     GlibcLocaleInfo platform(EnvironmentOf(c.environment));
     EXPECT_EQ(platform.systemDefaultLocale(), c.locale);
   }
+}
+
+TEST(GlibcLocaleInfo, TellsTheSizeThenFillsTheBuffer) {
+  GlibcLocaleInfo platform;
+  char buffer[8] = "xxxxxxx";
+  EXPECT_EQ(platform.localeInfo("de_DE.UTF-8", LocaleItem::CountryCode, nullptr, 0), 3);
+  EXPECT_EQ(platform.localeInfo("de_DE.UTF-8", LocaleItem::CountryCode, buffer, 2), 0);  // too small
+  EXPECT_STREQ(buffer, "xxxxxxx");
+  EXPECT_EQ(platform.localeInfo("de_DE.UTF-8", LocaleItem::CountryCode, buffer, 8), 3);
+  EXPECT_STREQ(buffer, "49");
+  EXPECT_EQ(platform.localeInfo("C", LocaleItem::CountryCode, nullptr, 0), 0);
+  EXPECT_EQ(platform.localeInfo("C", LocaleItem::CountryCode, buffer, 8), 0);
 }
 
 // These locales need not be installed: glibc's locale sources answer for
