@@ -35,7 +35,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 13> kWindows
     {"KZ", "705"},
 }};
 
-// A following "copy" chain longer than this is taken as a loop.
+// A chain of "copy" lines longer than this is taken as a loop.
 constexpr int kMaxCopiesFollowed = 8;
 
 // The parts of a locale name language_TERRITORY.codeset@modifier that name
