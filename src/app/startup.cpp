@@ -2,6 +2,9 @@
 
 #include <exception>
 
+#include "registration/country_table.h"
+#include "registration/registration_defaults.h"
+#include "registration/registration_file.h"
 #include "wedge/wedge_end_code.h"
 
 namespace vela {
@@ -18,8 +21,8 @@ void SkipOnFailure(const std::function<void()>& step) {
 }  // namespace
 
 void RunStartup(AppState& state, SettingsStore& settings, AppFolder& folder, const StartupOptions& options) {
-  (void)folder;
   SkipOnFailure([&] { state.flags.ProgramPending = false; });
+  SkipOnFailure([&] { BuildCountryNames(state.owner.CountryNames); });
   SkipOnFailure([&] {
     state.session.WedgeMode = false;
     state.flags.TestMode = false;
@@ -32,6 +35,11 @@ void RunStartup(AppState& state, SettingsStore& settings, AppFolder& folder, con
   });
   SkipOnFailure([&] { state.PortState.fill(0); });
   SkipOnFailure([&] { state.flags.ResetPending = false; });
+  SkipOnFailure([&] {
+    const std::lock_guard lock(state.owner.mutex);
+    state.owner.Record = ReadRegistrationFile(folder);
+    ApplyStartupDefaults(state.owner.Record);
+  });
 }
 
 void AskRunningInstanceToShow(SettingsStore& settings) { settings.save("Show", "True"); }

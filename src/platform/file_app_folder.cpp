@@ -15,11 +15,15 @@ FileAppFolder::FileAppFolder(std::filesystem::path folder) : folder_(std::move(f
 
 std::optional<Bytes> FileAppFolder::read(const std::string& name) {
   if (!exists(name)) return std::nullopt;  // missing, or a folder in its place
-  std::ifstream in(folder_ / name, std::ios::binary);
-  if (!in) return std::nullopt;
-  Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return content;
+  try {
+    std::ifstream in(folder_ / name, std::ios::binary);
+    if (!in) return std::nullopt;
+    Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) return std::nullopt;
+    return content;
+  } catch (const std::exception&) {
+    return std::nullopt;  // the stream library throws on some read errors
+  }
 }
 
 bool FileAppFolder::write(const std::string& name, const Bytes& content) {

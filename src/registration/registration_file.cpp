@@ -54,16 +54,8 @@ class FieldReader {
   std::size_t position_ = 0;
 };
 
-// The file's content; empty when it is missing or cannot be read, also when
-// reading it throws (the stream library does, for a folder in the file's
-// place).
-Bytes StoredBytes(AppFolder& folder) {
-  try {
-    return folder.read(kRegistrationFileName).value_or(Bytes());
-  } catch (const std::exception&) {
-    return {};
-  }
-}
+// The file's content; empty when it is missing or cannot be read.
+Bytes StoredBytes(AppFolder& folder) { return folder.read(kRegistrationFileName).value_or(Bytes()); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_app_folder.h"
+#include "registration/registration_file.h"
 #include "support/fake_settings.h"
 #include "support/temp_folder.h"
 
@@ -52,6 +53,23 @@ TEST_F(StartupTest, FlagsAndServiceAddress) {
   Start({true, "http://127.0.0.1:8080/beta"});
   EXPECT_FALSE(state->flags.OfflineMode);
   EXPECT_EQ(state->ServerBaseUrl, "http://127.0.0.1:8080/beta/");
+}
+
+TEST_F(StartupTest, RegistrationRecordWithItsDefaults) {
+  Start();  // no registration file
+  EXPECT_EQ(state->owner.Record.OwnerName, "Not Registered");
+  EXPECT_EQ(state->owner.Record.PostCode, "AA0 0AA");
+  EXPECT_EQ(state->owner.Record.CountryNumber, 1);
+  EXPECT_EQ(state->owner.CountryNames[37], "Chad    ");
+
+  RegistrationRecord stored;
+  stored.PostCode = "BT1 1AA";
+  stored.CountryNumber = 84;
+  ASSERT_TRUE(WriteRegistrationFile(folder, stored));
+  Start();
+  EXPECT_EQ(state->owner.Record.OwnerName, "Not Registered");  // only the empty name gets its default
+  EXPECT_EQ(state->owner.Record.PostCode, "BT1 1AA");
+  EXPECT_EQ(state->owner.Record.CountryNumber, 84);
 }
 
 TEST(ShowCheck, ShowsOnlyForExactlyTrueAndClearsTheRequest) {

@@ -156,7 +156,7 @@ TEST_F(RegistrationFileTest, AShorterRecordLeavesTheOldTailBehindIt) {
 TEST_F(RegistrationFileTest, AFolderInTheFilesPlaceReadsEmptyAndStays) {
   std::filesystem::create_directory(dir.path() / kRegistrationFileName);
   EXPECT_EQ(ReadRegistrationFile(folder), RegistrationRecord{});
-  WriteRegistrationFile(folder, Ann());
+  EXPECT_FALSE(WriteRegistrationFile(folder, Ann()));
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kRegistrationFileName));
   EXPECT_EQ(ReadRegistrationFile(folder), RegistrationRecord{});
 }
