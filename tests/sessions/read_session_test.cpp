@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/file_app_folder.h"
+#include "sessions/session_steps.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
 #include "support/simulated_scanner.h"
@@ -266,6 +270,267 @@ TEST(ReadSession, KeepsTheFirst3100RecordsOfALongerDownload) {
   EXPECT_EQ(m.state.session.DownloadedChips[3100], "000*003*100");
   EXPECT_EQ(m.state.session.ScannedChipCount, 3100);
   EXPECT_EQ(m.Received().back(), "LP");
+}
+
+TEST(ReadSession, ResetAndProgrammingEraseWaitAndWrite) {
+  struct Case {
+    std::string name;
+    bool reset;
+    bool program;
+    Commands expected;
+    std::vector<std::pair<std::size_t, std::string>> resettingCaptions;  // index among them, percentage
+    std::size_t resettingCaptionCount;
+    double seconds;  // of waiting, on the virtual clock
+  };
+  const Bytes resetStamp = "TW" + MakeBytes({70, 188, 70, 134});
+  const Commands reset = {"DL", "WE", "CE", "CC", resetStamp};
+  const Commands program = {
+      "DL", "WE", "CE", "CC", "FP" + MakeBytes({0, 0, 0}), "FP" + MakeBytes({0, 1, 0}), "FP" + MakeBytes({16, 0, 0})};
+  const Commands end = Join({ScanAreaClear(31), {"EF", "LP"}});
+  const Case cases[] = {
+      {"reset",
+       true,
+       false,
+       Join({kIdentify, {"SC"}, reset, {"DL", "SE" + MakeBytes({0, 0, 0})}, end}),
+       {{0, "00%"}, {1, "03%"}, {2, "07%"}, {3, "10%"}, {15, "50%"}, {30, "100%"}},
+       31,
+       31 + 2.5},
+      {"programming",
+       false,
+       true,
+       Join({kIdentify, kDownloadAndErase, program, end}),
+       {{0, "00%"}, {1, "02%"}, {3, "05%"}, {30, "50%"}, {60, "100%"}},
+       61,
+       61 + 2.5},
+      {"both",
+       true,
+       true,
+       Join({kIdentify, {"SC"}, reset, {"DL", "SE" + MakeBytes({0, 0, 0})}, program, end}),
+       {{0, "00%"}, {30, "100%"}, {31, "00%"}, {91, "100%"}},
+       92,
+       92 + 2.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim::ScannerConfig config;
+    config.timeStamp = 5;
+    Machine m(config);
+    m.state.flags.ResetPending = c.reset;
+    m.state.flags.ProgramPending = c.program;
+    // Images shorter than a page's reach show what is sent past their end.
+    Bytes chipImage;
+    for (int i = 0; i < 300; ++i) chipImage.push_back(static_cast<char>(i * 7 % 255));
+    m.state.sheet.ChipImage.assign(chipImage.begin(), chipImage.end());
+    m.state.sheet.ChipImageLast = 299;
+    const Bytes labelImage = "Bella Star";
+    m.state.sheet.LabelImage.assign(labelImage.begin(), labelImage.end());
+    m.state.sheet.LabelImageLast = 9;
+    const double start = m.sim.clock.now();
+
+    m.RunSession();
+
+    EXPECT_EQ(m.Received(), c.expected);
+    EXPECT_TRUE(m.view.errorBoxes.empty());
+    std::vector<std::string> resetting;
+    std::vector<std::string> writing;
+    for (const std::string& caption : m.view.statuses) {
+      if (caption.starts_with("Progress: Resetting Scanner ")) resetting.push_back(caption);
+      if (caption.starts_with("Progress: Writing sector ")) writing.push_back(caption);
+    }
+    ASSERT_EQ(resetting.size(), c.resettingCaptionCount);
+    for (const auto& [index, percent] : c.resettingCaptions) {
+      EXPECT_EQ(resetting[index], "Progress: Resetting Scanner " + percent) << index;
+    }
+    EXPECT_NEAR(m.sim.clock.now() - start, c.seconds, 0.2);
+    EXPECT_FALSE(m.state.flags.ResetPending);
+    EXPECT_FALSE(m.state.flags.ProgramPending);
+    EXPECT_EQ(m.sim.device.timeStamp(), c.reset ? kResetTimeStamp : 5u);
+    if (!c.program) continue;
+
+    EXPECT_EQ(writing, (std::vector<std::string>{"Progress: Writing sector 0", "Progress: Writing sector 256",
+                                                 "Progress: Writing sector 0"}));
+    const auto& memory = m.sim.device.memory();
+    EXPECT_EQ(Bytes(memory.begin(), memory.begin() + 300), chipImage);
+    EXPECT_EQ(Bytes(memory.begin() + 1048576, memory.begin() + 1048576 + 10), labelImage);
+    // The second page of the chip image: its last 44 bytes, then erased flash.
+    const auto& writes = m.sim.line.hostWrites();
+    const auto header = std::find(writes.begin(), writes.end(), "FP" + MakeBytes({0, 1, 0}) + "\r");
+    ASSERT_GE(writes.end() - header, 257);
+    Bytes page;
+    for (auto it = header + 1; it != header + 257; ++it) page += *it;
+    EXPECT_EQ(page, chipImage.substr(256) + Bytes(212, '\xFF'));
+  }
+}
+
+TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
+  // A wedge scanner with a reset and programming due, keyboard mode wished
+  // and the chips to be cleared: every step of a session is taken.
+  const Commands full = {"SN",
+                         "VR",
+                         "VY\x02",
+                         "SC",
+                         "DL",
+                         "WE",
+                         "CE",
+                         "CC",
+                         "TW" + MakeBytes({70, 188, 70, 134}),
+                         "DL",
+                         "SE" + MakeBytes({0, 0, 0}),
+                         "DL",
+                         "WE",
+                         "CE",
+                         "CC",
+                         "FP" + MakeBytes({0, 0, 0}),
+                         "FP" + MakeBytes({16, 0, 0}),
+                         "CC",
+                         ScanAreaErase(31, 160),
+                         ScanAreaErase(31, 176),
+                         ScanAreaErase(31, 192),
+                         ScanAreaErase(31, 208),
+                         "EF",
+                         "RO\x01",
+                         "LP"};
+  constexpr std::size_t kClearStarts = 17;  // the chip list is refreshed just before
+  constexpr std::size_t kAfterReset = 9;
+  constexpr std::size_t kAfterProgramming = 17;
+  struct Case {
+    int answered;            // commands answered before the scanner falls silent
+    std::string failedStep;  // "" = the session ends normally
+    std::size_t failedAt;    // index in `full` of the last command sent
+    std::string marker;      // "" = no marker file
+  };
+  const Case cases[] = {
+      // Without a serial number there is no scanner to leave a marker for.
+      {0, "SN", 0, ""},
+      {1, "VR", 1, "ok"},
+      {2, "VY", 2, "ok"},
+      {3, "SC", 3, "ok"},
+      // An unanswered "DL" counts as done; the next step fails.
+      {4, "WE", 5, "ok"},
+      {5, "WE", 5, "ok"},
+      {6, "CE", 6, "ok"},
+      {7, "CC", 7, "ClearScan"},
+      {8, "TW", 8, "ok"},
+      {9, "SE", 10, "ReWrite"},
+      {10, "SE", 10, "ReWrite"},
+      {11, "WE", 12, "ok"},
+      {13, "CE", 13, "ok"},
+      {14, "CC", 14, "ClearScan"},
+      // Page writes have no result.
+      {15, "CC", 17, "ClearScan"},
+      {17, "CC", 17, "ClearScan"},
+      {18, "SE1", 18, "ClearScan"},
+      {19, "SE2", 19, "ClearScan"},
+      {20, "SE3", 20, "ClearScan"},
+      {21, "SE4", 21, "ClearScan"},
+      // An unanswered "EF" counts as done.
+      {22, "KW", 23, "ok"},
+      {23, "KW", 23, "ok"},
+      // Whether "LP" is answered does not matter.
+      {24, "", 24, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("silent after " + std::to_string(c.answered) + " commands");
+    Machine m(Scanner("W1", 12345));
+    m.sim.device.addScannedChip("964000123456789");
+    m.sim.device.stopAnsweringAfter(c.answered);
+    m.state.flags.ResetPending = true;
+    m.state.flags.ProgramPending = true;
+    m.state.flags.WedgeMenuChecked = true;
+    m.state.sheet.ChipImageLast = 0;
+    m.state.sheet.LabelImageLast = 0;
+    // The scanner served before this one left a marker.
+    m.state.session.SerialNumber = 777;
+    m.folder.write("CSM00000777.err", "ClearScan");
+    m.view.listLines = {"line of the last session"};
+
+    m.RunSession();
+
+    EXPECT_EQ(m.Received(), Commands(full.begin(), full.begin() + c.failedAt + 1));
+    EXPECT_FALSE(m.sim.port.isOpen());
+    EXPECT_EQ(m.File("CSM00000777.err"), "ClearScan");
+    EXPECT_EQ(m.File("CSM00012345.err"), c.marker.empty() ? std::nullopt : std::optional<Bytes>(c.marker));
+    EXPECT_EQ(m.state.flags.ResetPending, c.failedAt < kAfterReset);
+    EXPECT_EQ(m.state.flags.ProgramPending, c.failedAt < kAfterProgramming);
+    const bool listed = c.failedAt >= kClearStarts;
+    EXPECT_EQ(m.view.listLines, listed ? std::vector<std::string>{"964000123456789" + Spaces(7) + "   "}
+                                       : std::vector<std::string>{"line of the last session"});
+    if (c.failedStep.empty()) {
+      EXPECT_TRUE(m.view.errorBoxes.empty());
+      EXPECT_EQ(m.view.statuses.back(), "Progress: Scanner connected, Keyboard mode");
+      EXPECT_EQ(m.view.keyboardOutputPort, kPort);
+      continue;
+    }
+    EXPECT_EQ(m.state.session.FailedCommand, c.failedStep);
+    EXPECT_EQ(m.view.errorBoxes, (std::vector<Box>{{"Device Unplugged during write: " + c.failedStep, "USB Fail"}}));
+    for (const char* end :
+         {"Progress: Scanner connected, Keyboard mode", "Progress: Scanner connected, safe to remove"}) {
+      EXPECT_EQ(std::count(m.view.statuses.begin(), m.view.statuses.end(), end), 0);
+    }
+    EXPECT_FALSE(m.view.keyboardOutputPort);
+    EXPECT_FALSE(m.view.hidden);
+  }
+}
+
+TEST(ReadSession, PortNumbersFrom255OnStartNothing) {
+  for (int port : {255, 256, 1000}) {
+    SCOPED_TRACE(port);
+    Machine m;
+    m.RunSession(port);
+    EXPECT_TRUE(m.sim.line.hostWrites().empty());
+    EXPECT_FALSE(m.sim.port.isOpen());
+    EXPECT_TRUE(m.view.statuses.empty());
+    EXPECT_TRUE(m.view.errorBoxes.empty());
+  }
+}
+
+TEST(ReadSession, UnexpectedErrorIsReportedAndTheNextSessionCanOpenThePort) {
+  struct Case {
+    std::string name;
+    std::function<void(Machine&)> cause;
+    std::function<void(Machine&)> cure;
+    std::string box;
+    Commands received;
+  };
+  const Case cases[] = {
+      {"the window fails while asking",
+       [](Machine& m) { m.view.onQuestion = [] { throw std::runtime_error("window closed"); }; },
+       [](Machine& m) { m.view.onQuestion = nullptr; }, "Software Error - , please close and restart the program",
+       Join({kIdentify, kDownloadAndErase})},
+      {"another program holds the port",
+       [](Machine& m) { m.sim.ports.setInUse(kPort, true); },
+       [](Machine& m) { m.sim.ports.setInUse(kPort, false); },
+       "Software Error - Can't open port 7, please close and restart the program",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    c.cause(m);
+    m.RunSession();
+    EXPECT_EQ(m.view.errorBoxes, (std::vector<Box>{{c.box, ""}}));
+    EXPECT_EQ(m.Received(), c.received);
+    EXPECT_FALSE(m.sim.port.isOpen());
+    EXPECT_FALSE(m.File("CSM00012345.err"));
+
+    c.cure(m);
+    m.sim.device.replug();
+    m.RunSession();
+    EXPECT_EQ(m.view.errorBoxes.size(), 1u);
+    EXPECT_EQ(m.view.statuses.back(), "Progress: Scanner connected, safe to remove");
+  }
+}
+
+TEST(ReadSession, MarkerThatCannotBeWrittenEndsTheSessionQuietly) {
+  Machine m;
+  // The application folder has become a file.
+  std::filesystem::remove_all(m.appFolder.path());
+  std::ofstream(m.appFolder.path()) << "not a folder";
+  m.sim.device.stopAnsweringAt("SC");
+  m.RunSession();
+  EXPECT_EQ(m.view.errorBoxes, (std::vector<Box>{{"Device Unplugged during write: SC", "USB Fail"}}));
+  EXPECT_FALSE(m.sim.port.isOpen());
+  EXPECT_FALSE(m.File("CSM00012345.err"));
 }
 
 }  // namespace
