@@ -103,9 +103,9 @@ class ReadSessionRun {
     c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
   }
 
-  // The k-th record (from 1) goes to DownloadedChips[k]; its
-  // value to DownloadedChipValues[k - 1], or 0 to [k] for a three-group chip.
-  // Records beyond the 3100th are dropped.
+  // The k-th record (from 1) goes to DownloadedChips[k], its value to
+  // DownloadedChipValues[k - 1], or 0 to [k] for a three-group chip. Records
+  // beyond the 3100th are dropped.
   void DownloadScannedChips() {
     steps_.Send("SC");
     const ExchangeState& reply = c_.link.exchange();
@@ -128,7 +128,7 @@ class ReadSessionRun {
     if (!flags_.ResetPending) return;
     SendMemoryReset(steps_);
     flags_.ResetPending = false;
-    ShowResettingProgress(c_.view, c_.clock, 30, 3.333);
+    ShowResettingProgress(c_.view, c_.clock, kAfterReset);
   }
 
   void EraseFirstSector() {
@@ -137,14 +137,16 @@ class ReadSessionRun {
     c_.clock.pauseMs(500);
   }
 
-  // Writes the chip and label tables of a loaded spreadsheet.
+  // Writes the chip and label tables of a loaded spreadsheet. The images are
+  // copied under the sheet's lock, so the window can load another sheet
+  // without waiting for the scanner.
   void ProgramIfPending() {
     if (!flags_.ProgramPending) return;
     steps_.Send("DL");
     steps_.Send("WE");
     steps_.Send("CE");
     steps_.Send("CC");
-    ShowResettingProgress(c_.view, c_.clock, 60, 1.666);
+    ShowResettingProgress(c_.view, c_.clock, kBeforeProgramming);
     Bytes chipImage;
     Bytes labelImage;
     std::int32_t chipImageLast = 0;
@@ -199,8 +201,7 @@ class ReadSessionRun {
     if (flags_.TestMode) ShowProgress("Progress: Putting to sleep");
   }
 
-  // Keyboard mode when a wedge scanner's menu item carries
-  // its check mark.
+  // Keyboard mode when a wedge scanner's menu item carries its check mark.
   void ChooseKeyboardMode() {
     if (IsKeyboardWedgeVersion(session_.ScannerVersion)) {
       session_.WedgeMode = flags_.WedgeMenuChecked;
@@ -212,8 +213,8 @@ class ReadSessionRun {
     if (session_.WedgeMode) steps_.Send("RO" + MakeBytes({1}), "KW");
   }
 
-  // The result of "LP" does not matter: the scanner may
-  // drop off the line as it falls asleep.
+  // The result of "LP" does not matter: the scanner may drop off the line as
+  // it falls asleep.
   void PutToSleep() {
     const double start = c_.clock.now();
     do {
