@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -165,7 +167,11 @@ void Form1::BuildMenus() {
           [this] { ResetScannerCommand(services_.dialogs, state_.flags); });
 
   QMenu* help = AddMenu(menuBar()->addMenu("&Help"), "mnuHelp");
-  connect(AddItem(help, "mnuHelpUserGuide", "User Guide"), &QAction::triggered, this, &Form1::userGuideRequested);
+  connect(AddItem(help, "mnuHelpUserGuide", "User Guide"), &QAction::triggered, this, [] {
+    // A missing guide, or no program for PDF files, simply does nothing.
+    const QString guide = ResourcePath("UserGuide.pdf");
+    if (!guide.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
+  });
   AddSeparator(help, "mnubar3");
   connect(AddItem(help, "mnuHelpUpdate", "Check For Updates"), &QAction::triggered, this, &Form1::updateRequested);
   AddSeparator(help, "mnubar4");

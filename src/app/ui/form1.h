@@ -64,7 +64,6 @@ class Form1 : public QMainWindow {
  signals:
   void openRequested();
   void wedgeSetupRequested();
-  void userGuideRequested();
   void updateRequested();
   void aboutRequested();
 

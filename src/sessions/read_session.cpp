@@ -1,0 +1,276 @@
+#include "sessions/read_session.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "common/chip_number.h"
+#include "sessions/chip_list_lines.h"
+#include "sessions/chip_remarks.h"
+#include "sessions/recovery_marker.h"
+#include "sessions/resetting_progress.h"
+#include "sessions/session_errors.h"
+#include "sessions/session_steps.h"
+
+namespace vela {
+namespace {
+
+constexpr int kFirstNonPort = 255;
+constexpr double kShownSerialOffset = 60539;  // the serial number as printed on the scanner
+constexpr std::int32_t kRecordSize = 6;
+constexpr std::size_t kPageSize = 256;
+constexpr std::uint32_t kLabelImageAddress = 1048576;
+constexpr double kWaitBeforeSleepSeconds = 2.0;
+
+bool IsKeyboardWedgeVersion(const std::string& version) { return !version.empty() && version[0] == 'W'; }
+
+// The part of an image that one page write carries; the link pads a page that
+// runs past the image's end with erased-flash bytes (255).
+Bytes ImagePage(const Bytes& image, std::size_t offset) {
+  return offset < image.size() ? image.substr(offset, kPageSize) : Bytes();
+}
+
+class ReadSessionRun {
+ public:
+  ReadSessionRun(const SessionContext& context, int port)
+      : c_(context),
+        session_(context.state.session),
+        flags_(context.state.flags),
+        steps_(context.link, session_.FailedCommand),
+        port_(port) {}
+
+  // Every step in order; the first failed scanner step takes the failure
+  // path. Other errors are left to the caller.
+  void Run() {
+    try {
+      OpenPort();
+      ReadSerialNumber();
+      ReadVersion();
+      DownloadScannedChips();
+      ResetIfPending();
+      EraseFirstSector();
+      ProgramIfPending();
+      RefreshChipList();
+      AskToClearScannedChips();
+      SendClosingStep();
+      ChooseKeyboardMode();
+      PutToSleep();
+      StartKeyboardModeIfChosen();
+    } catch (const StepFailed&) {
+      TakeFailurePath();
+    }
+  }
+
+  void EndWithSoftwareError() {
+    ClosePort();
+    ShowSoftwareError(c_.view, session_.FailedCommand);
+  }
+
+ private:
+  void OpenPort() {
+    c_.port.setPortNumber(port_);
+    session_.FailedCommand = "Can't open port " + std::to_string(port_);
+    if (!c_.port.open()) throw std::runtime_error(session_.FailedCommand);
+    session_.FailedCommand.clear();
+    std::fill(session_.DownloadedChips.begin(), session_.DownloadedChips.end(), std::string());
+  }
+
+  void ReadSerialNumber() {
+    steps_.Send("SN");
+    session_.SerialNumber = ReplyByte(0) * 65536.0 + ReplyByte(1) * 256.0 + ReplyByte(2);
+    serialNumberRead_ = true;
+    const std::string shown = std::to_string(static_cast<std::int64_t>(session_.SerialNumber + kShownSerialOffset));
+    if (flags_.TestMode) {
+      c_.view.showStatus("Progress: Got Serial number");
+      c_.view.setCaption("Chip Sentinel, connected to serial number" + shown);
+      c_.clock.yield();
+    }
+    c_.view.showStatus("Progress: Scanner connected S/N" + shown);
+  }
+
+  // "VY" goes to every version but "H1"; only wedge scanners ("W...") offer
+  // keyboard mode.
+  void ReadVersion() {
+    steps_.Send("VR");
+    session_.ScannerVersion = std::string(1, static_cast<char>(ReplyByte(0))) + std::to_string(ReplyByte(1));
+    if (session_.ScannerVersion != "H1") {
+      session_.ScanAreaBank = 31;
+      steps_.Send("VY" + MakeBytes({2}));
+    } else {
+      session_.ScanAreaBank = 7;
+    }
+    c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
+  }
+
+  // The k-th record (from 1) goes to DownloadedChips[k], its value to
+  // DownloadedChipValues[k - 1], or 0 to [k] for a three-group chip. Records
+  // beyond the 3100th are dropped.
+  void DownloadScannedChips() {
+    steps_.Send("SC");
+    const ExchangeState& reply = c_.link.exchange();
+    std::size_t k = 1;
+    for (std::int32_t at = 0; at <= reply.ReplyCount - 7 && k < kDownloadSlots; at += kRecordSize, ++k) {
+      ScanRecord record;
+      std::copy_n(reply.ReplyBuffer.begin() + at, kRecordSize, record.begin());
+      const DecodedChip chip = DecodeScanRecord(record);
+      session_.DownloadedChips[k] = chip.text;
+      if (record[5] != 0) {
+        session_.DownloadedChipValues[k - 1] = chip.value;
+      } else {
+        session_.DownloadedChipValues[k] = 0;
+      }
+    }
+    if (flags_.TestMode) ShowProgress("Got scanned chips");
+  }
+
+  void ResetIfPending() {
+    if (!flags_.ResetPending) return;
+    SendMemoryReset(steps_);
+    flags_.ResetPending = false;
+    ShowResettingProgress(c_.view, c_.clock, kAfterReset);
+  }
+
+  void EraseFirstSector() {
+    steps_.Send("DL");
+    steps_.Send("SE" + AddressBytes(0));
+    c_.clock.pauseMs(500);
+  }
+
+  // Writes the chip and label tables of a loaded spreadsheet. The images are
+  // copied under the sheet's lock, so the window can load another sheet
+  // without waiting for the scanner.
+  void ProgramIfPending() {
+    if (!flags_.ProgramPending) return;
+    steps_.Send("DL");
+    steps_.Send("WE");
+    steps_.Send("CE");
+    steps_.Send("CC");
+    ShowResettingProgress(c_.view, c_.clock, kBeforeProgramming);
+    Bytes chipImage;
+    Bytes labelImage;
+    std::int32_t chipImageLast = 0;
+    std::int32_t labelImageLast = 0;
+    {
+      std::lock_guard lock(c_.state.sheet.mutex);
+      const SheetState& sheet = c_.state.sheet;
+      chipImage.assign(sheet.ChipImage.begin(), sheet.ChipImage.end());
+      labelImage.assign(sheet.LabelImage.begin(), sheet.LabelImage.end());
+      chipImageLast = sheet.ChipImageLast;
+      labelImageLast = sheet.LabelImageLast;
+    }
+    WriteImage(chipImage, chipImageLast, 0);
+    WriteImage(labelImage, labelImageLast, kLabelImageAddress);
+    flags_.ProgramPending = false;
+  }
+
+  void WriteImage(const Bytes& image, std::int32_t last, std::uint32_t address) {
+    for (std::int64_t offset = 0; offset <= last; offset += kPageSize) {
+      c_.link.WritePage(address + static_cast<std::uint32_t>(offset), ImagePage(image, offset));
+      ShowProgress("Progress: Writing sector " + std::to_string(offset));
+    }
+  }
+
+  // One line per chip up to the first empty entry; three-group chips
+  // without a remark, hexadecimal chips marked when lost, ISO chips with
+  // their spreadsheet label. Chip texts of other lengths are not listed.
+  void RefreshChipList() {
+    ChipRemarks remarks(c_.state.lost, c_.state.sheet);
+    ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
+    for (std::size_t k = 1; k < kDownloadSlots; ++k) {
+      const std::string& chip = session_.DownloadedChips[k];
+      if (chip.empty()) break;
+      if (chip.size() == 11) {
+        list.Add(chip, kNoRemark);
+      } else if (chip.size() == 10) {
+        list.Add(chip, remarks.ForChipValue(HexChipValue(chip)));
+      } else if (chip.size() == 15) {
+        list.Add(chip, remarks.ForSheetChip(chip));
+      }
+    }
+    list.Finish();
+  }
+
+  void AskToClearScannedChips() {
+    if (!c_.view.askYesNo("Do you want to clear the scanned chips from memory?", "Clearing Scanned Chips")) return;
+    SendScanAreaClear(steps_, session_.ScanAreaBank);
+  }
+
+  void SendClosingStep() {
+    steps_.Send("EF");
+    if (flags_.TestMode) ShowProgress("Progress: Putting to sleep");
+  }
+
+  // Keyboard mode when a wedge scanner's menu item carries its check mark.
+  void ChooseKeyboardMode() {
+    if (IsKeyboardWedgeVersion(session_.ScannerVersion)) {
+      session_.WedgeMode = flags_.WedgeMenuChecked;
+    } else {
+      session_.WedgeMode = false;
+      flags_.WedgeMenuChecked = false;
+      c_.view.removeWedgeCheckMark();
+    }
+    if (session_.WedgeMode) steps_.Send("RO" + MakeBytes({1}), "KW");
+  }
+
+  // The result of "LP" does not matter: the scanner may drop off the line as
+  // it falls asleep.
+  void PutToSleep() {
+    const double start = c_.clock.now();
+    do {
+      c_.clock.yield();
+    } while (c_.clock.now() - start < kWaitBeforeSleepSeconds);
+    c_.link.SendCommand("LP");
+    ShowProgress(session_.WedgeMode ? "Progress: Scanner connected, Keyboard mode"
+                                    : "Progress: Scanner connected, safe to remove");
+    ClosePort();
+  }
+
+  void StartKeyboardModeIfChosen() {
+    if (!session_.WedgeMode) return;
+    c_.view.startKeyboardOutput(port_);
+    c_.view.hideWindow();
+  }
+
+  // The scanner stopped answering: tell the user and leave the marker that
+  // tells the next sync session what to repair. Without a serial number there
+  // is no scanner to leave it for. A marker that cannot be written ends the
+  // session without a further message.
+  void TakeFailurePath() {
+    ClosePort();
+    ShowUsbFail(c_.view, session_.FailedCommand);
+    if (serialNumberRead_) WriteRecoveryMarker(c_.folder, session_.SerialNumber, session_.FailedCommand);
+  }
+
+  void ClosePort() {
+    if (c_.port.isOpen()) c_.port.close();
+  }
+
+  void ShowProgress(const std::string& caption) {
+    c_.view.showStatus(caption);
+    c_.clock.yield();
+  }
+
+  int ReplyByte(std::size_t index) const { return c_.link.exchange().ReplyBuffer[index]; }
+
+  const SessionContext& c_;
+  SessionState& session_;
+  SharedFlags& flags_;
+  SessionSteps steps_;
+  const int port_;
+  bool serialNumberRead_ = false;
+};
+
+}  // namespace
+
+void ReadSession(const SessionContext& context, int port) {
+  if (port < 0 || port >= kFirstNonPort) return;
+  ReadSessionRun session(context, port);
+  try {
+    session.Run();
+  } catch (...) {
+    session.EndWithSoftwareError();
+  }
+}
+
+}  // namespace vela

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sessions/session_view.h"
+
+namespace vela::test {
+
+// A main window that remembers what a session showed and answers its
+// question as told.
+class FakeSessionView : public SessionView {
+ public:
+  struct Box {
+    std::string text;
+    std::string title;
+    bool operator==(const Box&) const = default;
+  };
+
+  void showStatus(const std::string& caption) override { statuses.push_back(caption); }
+  void setCaption(const std::string& caption) override { captions.push_back(caption); }
+  void clearChipList() override { listLines.clear(); }
+  void insertChipLine(int position, const std::string& line) override {
+    const auto at = std::min<std::size_t>(static_cast<std::size_t>(position), listLines.size());
+    listLines.insert(listLines.begin() + static_cast<std::ptrdiff_t>(at), line);
+  }
+  void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) override {
+    keptChips = scannedChips;
+    keptScanLog += sessionText;
+  }
+  void setWedgeItemEnabled(bool enabled) override { wedgeItemEnabled = enabled; }
+  void removeWedgeCheckMark() override { ++checkMarkRemovals; }
+  void hideWindow() override { hidden = true; }
+  void showErrorBox(const std::string& text, const std::string& title) override { errorBoxes.push_back({text, title}); }
+  bool askYesNo(const std::string& text, const std::string& title) override {
+    questions.push_back({text, title});
+    if (onQuestion) onQuestion();
+    return answerYes;
+  }
+  void startKeyboardOutput(int port) override { keyboardOutputPort = port; }
+
+  // How the user answers questions; onQuestion runs while a question is open.
+  bool answerYes = true;
+  std::function<void()> onQuestion;
+
+  std::vector<std::string> statuses;
+  std::vector<std::string> captions;
+  std::vector<std::string> listLines;
+  std::vector<std::string> keptChips;
+  std::string keptScanLog;
+  std::optional<bool> wedgeItemEnabled;
+  int checkMarkRemovals = 0;
+  bool hidden = false;
+  std::vector<Box> errorBoxes;
+  std::vector<Box> questions;
+  std::optional<int> keyboardOutputPort;
+};
+
+}  // namespace vela::test
