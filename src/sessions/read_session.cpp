@@ -93,7 +93,8 @@ class ReadSessionRun {
   // keyboard mode.
   void ReadVersion() {
     steps_.Send("VR");
-    session_.ScannerVersion = std::string(1, static_cast<char>(ReplyByte(0))) + std::to_string(ReplyByte(1));
+    session_.ScannerVersion.assign(1, static_cast<char>(ReplyByte(0)));
+    session_.ScannerVersion += std::to_string(ReplyByte(1));
     if (session_.ScannerVersion != "H1") {
       session_.ScanAreaBank = 31;
       steps_.Send("VY" + MakeBytes({2}));
