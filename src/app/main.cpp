@@ -6,6 +6,7 @@
 #include "app/startup.h"
 #include "app/ui/command_line.h"
 #include "app/ui/form1.h"
+#include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/qt_clipboard.h"
@@ -49,5 +50,11 @@ int main(int argc, char** argv) {
   window.Timer2->start();
   window.load();
   window.show();
-  return QApplication::exec();
+
+  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, options.serialPorts);
+  link.start();
+  const int status = QApplication::exec();
+  link.stop();
+  link.wait();
+  return status;
 }

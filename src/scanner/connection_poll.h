@@ -14,7 +14,7 @@
 namespace vela {
 
 // What the connection poll shows in the main window.
-class PollView : public StatusLine {
+class PollView : public virtual StatusLine {
  public:
   // The window's and the tray's icon and the tray tip.
   virtual void setScannerIcon(ScannerIcon icon, const std::string& tip) = 0;

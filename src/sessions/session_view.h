@@ -10,7 +10,7 @@ namespace vela {
 // The main window as a scanner session sees it. In the program the session
 // runs on the scanner link's thread and each call reaches the window as a
 // message; only the question waits for its answer.
-class SessionView : public StatusLine {
+class SessionView : public virtual StatusLine {
  public:
   // The window's title bar.
   virtual void setCaption(const std::string& caption) = 0;

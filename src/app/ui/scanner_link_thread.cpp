@@ -1,0 +1,87 @@
+#include "app/ui/scanner_link_thread.h"
+
+#include "app/ui/window_bridge.h"
+#include "platform/qt/port_directory.h"
+#include "platform/qt/qt_serial_port.h"
+#include "platform/qt/qt_settings_store.h"
+#include "platform/steady_clock.h"
+#include "scanner/connection_poll.h"
+#include "scanner/link_timers.h"
+#include "scanner/scanner_link.h"
+#include "sessions/read_session.h"
+
+namespace vela {
+namespace {
+
+// What the poll runs for a recognised scanner, on the link's thread.
+class LinkServices : public ScannerServices {
+ public:
+  LinkServices(const SessionContext& session, LinkTimers& timers, SerialPort& wedgePort)
+      : session_(session), timers_(timers), wedgePort_(wedgePort) {}
+
+  void ReadSession(int port) override { vela::ReadSession(session_, port); }
+  void SyncSession(int port) override { vela::ReadSession(session_, port); }
+  double ServerTime() override { return 0; }
+  bool WedgeTimerEnabled() override { return timers_.WedgeTimer.enabled(); }
+  void StopWedgeOutput() override {
+    wedgePort_.close();
+    timers_.WedgeTimer.setEnabled(false, session_.clock.now());
+  }
+
+ private:
+  const SessionContext& session_;
+  LinkTimers& timers_;
+  SerialPort& wedgePort_;
+};
+
+}  // namespace
+
+ScannerLinkThread::ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder,
+                                     DateTimeSource& dateTime, QStringList serialPorts)
+    : state_(state),
+      window_(window),
+      dialogs_(dialogs),
+      folder_(folder),
+      dateTime_(dateTime),
+      serialPorts_(std::move(serialPorts)) {}
+
+ScannerLinkThread::~ScannerLinkThread() {
+  stop();
+  wait();
+}
+
+void ScannerLinkThread::stop() { stopping_ = true; }
+
+void ScannerLinkThread::run() {
+  PortDirectory directory;
+  for (const QString& entry : serialPorts_) directory.addExplicit(entry);
+  QtSerialPort MSComm1(directory);
+  QtSerialPort MSComm2(directory);
+  QtSerialPort MSComm3(directory);
+  QtSettingsStore settings;
+  SteadyClock clock;
+
+  LinkTimers* timersRef = nullptr;
+  WindowBridge bridge(window_, dialogs_, stopping_, [&](int port) {
+    MSComm3.setPortNumber(port);
+    MSComm3.open();
+    timersRef->WedgeTimer.setEnabled(true, clock.now());
+  });
+  ScannerLink link(MSComm1, clock, bridge);
+  const SessionContext session{state_, link, MSComm1, clock, bridge, folder_, dateTime_};
+
+  std::unique_ptr<ConnectionPoll> poll;
+  LinkTimers timers(
+      clock, [&] { poll->PollScanner(); }, [] {});
+  timersRef = &timers;
+  LinkServices services(session, timers, MSComm3);
+  poll = std::make_unique<ConnectionPoll>(state_, MSComm2, clock, settings, bridge, services);
+
+  timers.Timer1.setEnabled(true, clock.now());
+  timers.Run(stopping_);
+  MSComm1.close();
+  MSComm2.close();
+  MSComm3.close();
+}
+
+}  // namespace vela

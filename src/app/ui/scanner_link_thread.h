@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <QThread>
+#include <atomic>
+
+#include "app/app_state.h"
+#include "app/ui/form1.h"
+#include "platform/app_folder.h"
+#include "platform/date_time.h"
+#include "platform/dialogs.h"
+
+namespace vela {
+
+// The scanner link's thread: it owns the three serial ports and runs the
+// connection poll, the sessions and the keyboard-wedge output. It meets the
+// window only through messages.
+class ScannerLinkThread : public QThread {
+ public:
+  ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder, DateTimeSource& dateTime,
+                    QStringList serialPorts);
+  ~ScannerLinkThread() override;
+
+  // Ends the thread once its current step is done.
+  void stop();
+
+ protected:
+  void run() override;
+
+ private:
+  AppState& state_;
+  Form1& window_;
+  Dialogs& dialogs_;
+  AppFolder& folder_;
+  DateTimeSource& dateTime_;
+  QStringList serialPorts_;
+  std::atomic<bool> stopping_{false};
+};
+
+}  // namespace vela

@@ -1,0 +1,100 @@
+#include "app/ui/window_bridge.h"
+
+#include <QMetaObject>
+#include <chrono>
+
+#include "platform/qt/cp1252.h"
+
+namespace vela {
+
+WindowBridge::WindowBridge(Form1& window, Dialogs& dialogs, const std::atomic<bool>& stopping,
+                           std::function<void(int)> startKeyboardOutput)
+    : window_(window), dialogs_(dialogs), stopping_(stopping), startKeyboardOutput_(std::move(startKeyboardOutput)) {}
+
+void WindowBridge::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(&window_, std::move(work), Qt::QueuedConnection);
+}
+
+// Runs a box on the window's thread and waits for its answer. When the
+// program ends meanwhile, the link gets `whenStopping` and finishes quickly.
+template <typename T>
+T WindowBridge::Ask(std::function<T()> question, T whenStopping) {
+  auto answer = std::make_shared<std::promise<T>>();
+  std::future<T> future = answer->get_future();
+  Post([answer, question] { answer->set_value(question()); });
+  while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
+    if (stopping_) return whenStopping;
+  }
+  return future.get();
+}
+
+void WindowBridge::showStatus(const std::string& caption) {
+  Post([this, caption] { window_.ProgressLabel->setText(FromCp1252(caption)); });
+}
+
+void WindowBridge::setCaption(const std::string& caption) {
+  Post([this, caption] { window_.setWindowTitle(FromCp1252(caption)); });
+}
+
+void WindowBridge::clearChipList() {
+  Post([this] { window_.clearChipList(); });
+}
+
+void WindowBridge::insertChipLine(int position, const std::string& line) {
+  Post([this, position, line] { window_.insertChipLine(position, line); });
+}
+
+void WindowBridge::keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) {
+  Post([this, scannedChips, sessionText] { window_.keepChipList(scannedChips, sessionText); });
+}
+
+void WindowBridge::setWedgeItemEnabled(bool enabled) {
+  Post([this, enabled] { window_.mnuAdvancedKeyboardWedgeOn->setEnabled(enabled); });
+}
+
+void WindowBridge::removeWedgeCheckMark() {
+  Post([this] { window_.mnuAdvancedKeyboardWedgeOn->setChecked(false); });
+}
+
+void WindowBridge::hideWindow() {
+  Post([this] { window_.hide(); });
+}
+
+void WindowBridge::showErrorBox(const std::string& text, const std::string& title) {
+  Ask<bool>(
+      [this, text, title] {
+        dialogs_.messageBox(text, title, BoxIcon::Critical, BoxButtons::Ok);
+        return true;
+      },
+      true);
+}
+
+bool WindowBridge::askYesNo(const std::string& text, const std::string& title) {
+  return Ask<bool>(
+      [this, text, title] {
+        return dialogs_.messageBox(text, title, BoxIcon::None, BoxButtons::YesNo) == BoxAnswer::Yes;
+      },
+      false);
+}
+
+void WindowBridge::startKeyboardOutput(int port) { startKeyboardOutput_(port); }
+
+void WindowBridge::setScannerIcon(ScannerIcon icon, const std::string& tip) {
+  Post([this, icon, tip] { window_.setScannerIcon(icon, tip); });
+}
+
+void WindowBridge::showWindow() {
+  Post([this] { window_.restore(); });
+}
+
+void WindowBridge::reportPortPermission(const std::string& deviceName) {
+  Post([this, deviceName] {
+    dialogs_.messageBox("The scanner's port " + deviceName +
+                            " cannot be opened: this user may not use serial ports. Add the user to the "
+                            "\"dialout\" group (sudo adduser $USER dialout), log out and in again, then plug the "
+                            "scanner back in.",
+                        "", BoxIcon::Exclamation, BoxButtons::Ok);
+  });
+}
+
+}  // namespace vela

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <future>
+
+#include "app/ui/form1.h"
+#include "platform/dialogs.h"
+#include "scanner/connection_poll.h"
+#include "sessions/session_view.h"
+
+namespace vela {
+
+// The main window as the scanner link's thread sees it: every call becomes a
+// message to the window's thread; boxes that need an answer wait for it (or
+// for the link to be stopped). Keyboard-mode output is the link's own
+// business and goes to `startKeyboardOutput`.
+class WindowBridge : public SessionView, public PollView {
+ public:
+  WindowBridge(Form1& window, Dialogs& dialogs, const std::atomic<bool>& stopping,
+               std::function<void(int)> startKeyboardOutput);
+
+  void showStatus(const std::string& caption) override;
+  void setCaption(const std::string& caption) override;
+  void clearChipList() override;
+  void insertChipLine(int position, const std::string& line) override;
+  void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) override;
+  void setWedgeItemEnabled(bool enabled) override;
+  void removeWedgeCheckMark() override;
+  void hideWindow() override;
+  void showErrorBox(const std::string& text, const std::string& title) override;
+  bool askYesNo(const std::string& text, const std::string& title) override;
+  void startKeyboardOutput(int port) override;
+
+  void setScannerIcon(ScannerIcon icon, const std::string& tip) override;
+  void showWindow() override;
+  void reportPortPermission(const std::string& deviceName) override;
+
+ private:
+  void Post(std::function<void()> work);
+  template <typename T>
+  T Ask(std::function<T()> question, T whenStopping);
+
+  Form1& window_;
+  Dialogs& dialogs_;
+  const std::atomic<bool>& stopping_;
+  std::function<void(int)> startKeyboardOutput_;
+};
+
+}  // namespace vela
