@@ -21,9 +21,10 @@ def wait_until(condition, timeout, interval=0.05):
 
 
 class Desktop:
-    """A private home for one test: configuration, data and runtime folders."""
+    """A private home for one test: configuration, data and runtime folders.
+    With accessibility, the programs' windows can be read as a screen reader does."""
 
-    def __init__(self):
+    def __init__(self, accessibility=False):
         self.root = tempfile.TemporaryDirectory(prefix="vela-e2e-")
         self.env = dict(os.environ)
         for name in ("XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
@@ -32,6 +33,13 @@ class Desktop:
             self.env[name] = path
         self.data_dir = os.path.join(self.root.name, "data")
         self.processes = []
+        if accessibility:
+            self.env["QT_ACCESSIBILITY"] = "1"
+            self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+            self.processes.append(subprocess.Popen(
+                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            time.sleep(0.5)
 
     def settings(self):
         path = os.path.join(self.env["XDG_CONFIG_HOME"], "Vela Scanner", "Vela Scanner.ini")
@@ -49,6 +57,13 @@ class Desktop:
     def companion(self, *args):
         return self.start("vela-companion", "--data-dir", self.data_dir, *args)
 
+    def scanner(self, *args):
+        """vela-scanner-sim on a pseudo-terminal; returns the process and its link path."""
+        link = os.path.join(self.root.name, "scanner")
+        process = self.start("vela-scanner-sim", "--link", link, *args, stdin=subprocess.PIPE)
+        wait_until(lambda: os.path.exists(link), 5)
+        return process, link
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -58,6 +73,40 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
         self.root.cleanup()
+
+
+def accessible_tree(application="vela-companion"):
+    """(role, name) of every accessible object of the application, in tree order."""
+    import pyatspi  # from Debian's python3-pyatspi
+
+    def walk(node, out):
+        try:
+            out.append((node.getRoleName(), node.name or ""))
+            for i in range(node.childCount):
+                child = node.getChildAtIndex(i)
+                if child is not None:
+                    walk(child, out)
+        except Exception:  # an object that went away meanwhile
+            pass
+        return out
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == application:
+            return walk(app, [])
+    return []
+
+
+def accessible_names(role, application="vela-companion"):
+    return [name for r, name in accessible_tree(application) if r == role]
+
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True, check=False).stdout
+
+
+def clipboard():
+    """The clipboard's text, line ends as they are."""
+    return subprocess.run(["xclip", "-o", "-selection", "clipboard"], capture_output=True).stdout.decode()
 
 
 def visible_windows(name):

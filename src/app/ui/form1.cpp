@@ -93,10 +93,8 @@ void Form1::BuildContents() {
 
   ProgressLabel = new QLabel("Progress: No scanner detected", central);
   ProgressLabel->setObjectName("ProgressLabel");
-  ProgressLabel->setAccessibleName("Progress");
   UpdateLabel = new QLabel("Last Update:", central);
   UpdateLabel->setObjectName("UpdateLabel");
-  UpdateLabel->setAccessibleName("Last Update");
 
   layout->addWidget(Image1);
   layout->addWidget(heading);

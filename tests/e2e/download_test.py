@@ -1,0 +1,62 @@
+"""A scanner plugged in is found, read and listed; unplugging it is noticed."""
+import time
+import unittest
+
+import harness
+
+CHIPS = ["964000123456789", "826012345678901", "250269604012345"]
+# What a read session sends to an "H2" scanner, answering Yes to the clear question.
+READ_SESSION = ["PA", "SN", "VR", "VY 02", "SC", "DL", "SE 00 00 00", "CC",
+                "SE 1F A0 00", "SE 1F B0 00", "SE 1F C0 00", "SE 1F D0 00", "EF", "LP"]
+
+
+class Download(unittest.TestCase):
+    def setUp(self):
+        self.desktop = harness.Desktop(accessibility=True)
+
+    def tearDown(self):
+        self.desktop.close()
+
+    def list_lines(self):
+        return [name for role, name in harness.accessible_tree() if role == "list item"]
+
+    def test_download_copy_and_unplug(self):
+        companion = self.desktop.companion("--serial-port", "5=" + self.desktop.root.name + "/scanner")
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+
+        args = ["--serial", "12345", "--version", "H2"]
+        for chip in CHIPS:
+            args += ["--chip", chip]
+        started = time.monotonic()
+        scanner, _ = self.desktop.scanner(*args)
+
+        self.assertTrue(harness.wait_until(lambda: len(self.list_lines()) == 3, 3),
+                        f"listed within 3 s: {self.list_lines()}")
+        self.assertLess(time.monotonic() - started, 3.5)
+        self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS)
+
+        question = "Do you want to clear the scanned chips from memory?"
+        self.assertTrue(harness.wait_until(lambda: question in harness.accessible_names("label"), 5))
+        harness.xdotool("key", "Return")  # the default button: Yes
+        self.assertTrue(harness.wait_until(
+            lambda: "Progress: Scanner connected, safe to remove" in harness.accessible_names("label"), 5))
+
+        # As a person copies them: focus the list, select everything, copy.
+        window = harness.xdotool("search", "--onlyvisible", "--name", "Vela Scanner V1.2").split()[0]
+        harness.xdotool("windowfocus", "--sync", window)
+        harness.xdotool("mousemove", "--window", window, "150", "250", "click", "1")
+        harness.xdotool("key", "ctrl+a", "ctrl+c")
+        self.assertTrue(harness.wait_until(lambda: harness.clipboard() == "".join(c + "\r\n" for c in CHIPS), 3),
+                        repr(harness.clipboard()))
+
+        scanner.terminate()  # unplugged
+        output, _ = scanner.communicate(timeout=5)
+        self.assertEqual(output.splitlines()[1:], READ_SESSION)
+        self.assertTrue(harness.wait_until(
+            lambda: "Progress: No scanner attached" in harness.accessible_names("label"), 3),
+            harness.accessible_names("label"))
+        self.assertIsNone(companion.poll())
+
+
+if __name__ == "__main__":
+    harness.main()
