@@ -60,10 +60,10 @@ Bytes WebService::GetLost(double cacheTimeStamp, std::int16_t country, const std
       "getlost.php");
 }
 
-void WebService::GetOrganisations(std::int16_t country, std::vector<std::string>& slots) {
+void WebService::GetOrganisations(std::int16_t country, std::vector<std::string>& organisationSlots) {
   const Bytes reply = SessionAnswer(http_.get(OrganisationsUrl(state_.ServerBaseUrl, country), kDefaultHttpTimeout),
                                     "getorganisations.php");
-  ApplyOrganisationReply(reply, slots);
+  ApplyOrganisationReply(reply, organisationSlots);
 }
 
 }  // namespace vela

@@ -43,9 +43,9 @@ class WebService {
   // The changes of the lost-animal list of `country` since `cacheTimeStamp`,
   // as received (see LostReplyAccepted and DecodeLostListChanges).
   Bytes GetLost(double cacheTimeStamp, std::int16_t country, const std::string& scannerVersion);
-  // Fetches the organisation texts of `country` into `slots` (see
+  // Fetches the organisation texts of `country` into `organisationSlots` (see
   // ApplyOrganisationReply).
-  void GetOrganisations(std::int16_t country, std::vector<std::string>& slots);
+  void GetOrganisations(std::int16_t country, std::vector<std::string>& organisationSlots);
 
  private:
   HttpClient& http_;

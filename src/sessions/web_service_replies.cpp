@@ -1,6 +1,7 @@
 #include "sessions/web_service_replies.h"
 
 #include <array>
+#include <optional>
 
 #include "app/app_state.h"
 #include "common/chip_number.h"
@@ -24,16 +25,27 @@ void CheckRoom(const List& list) {
   if (list.size() >= kLostListSlots) throw WebServiceError("getlost reply holds more numbers than the lost list");
 }
 
-std::vector<std::string_view> SplitFields(std::string_view text) {
-  std::vector<std::string_view> fields;
-  std::size_t start = 0;
-  for (std::size_t bar = text.find('|'); bar != std::string_view::npos; bar = text.find('|', start)) {
-    fields.push_back(text.substr(start, bar - start));
-    start = bar + 1;
+// Hands out the fields of a text separated by "|", one at a time.
+class FieldReader {
+ public:
+  explicit FieldReader(std::string_view text) : rest_(text) {}
+
+  std::optional<std::string_view> next() {
+    if (done_) return std::nullopt;
+    const auto bar = rest_.find('|');
+    const std::string_view field = rest_.substr(0, bar);
+    if (bar == std::string_view::npos) {
+      done_ = true;
+    } else {
+      rest_.remove_prefix(bar + 1);
+    }
+    return field;
   }
-  fields.push_back(text.substr(start));
-  return fields;
-}
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
 
 }  // namespace
 
@@ -60,15 +72,18 @@ LostListChanges DecodeLostListChanges(const Bytes& reply) {
   return changes;
 }
 
-void ApplyOrganisationReply(std::string_view reply, std::vector<std::string>& slots) {
+void ApplyOrganisationReply(std::string_view reply, std::vector<std::string>& organisationSlots) {
   const std::string decoded = DecodeQueryValue(reply);
-  const std::vector<std::string_view> fields = SplitFields(decoded);
-  for (std::size_t k = 0; 2 * k + 1 < fields.size() && k + 1 < slots.size(); ++k) {
-    std::string text = std::string(fields[2 * k]) + " " + std::string(fields[2 * k + 1]);
+  FieldReader fields(decoded);
+  for (std::size_t slot = 1; slot < organisationSlots.size(); ++slot) {
+    const auto name = fields.next();
+    const auto phone = fields.next();
+    if (!name || !phone) break;
+    std::string text = std::string(*name) + " " + std::string(*phone);
     if (text.size() > kOrganisationTextLimit) text.resize(kOrganisationTextLimit);
-    slots[k + 1] = std::move(text);
+    organisationSlots[slot] = std::move(text);
   }
-  if (!slots.empty()) slots[0] = kMakerContactText;
+  if (!organisationSlots.empty()) organisationSlots[0] = kMakerContactText;
 }
 
 }  // namespace vela

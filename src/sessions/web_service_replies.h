@@ -43,11 +43,12 @@ struct LostListChanges {
 // than the lost list has positions.
 LostListChanges DecodeLostListChanges(const Bytes& reply);
 
-// Reads a getorganisations reply into `slots`: the decoded reply's fields
-// separated by "|" are taken in pairs, pair k filling slot k + 1 with both
-// fields separated by a space, cut to 31 characters; a last field without a
-// partner and pairs beyond the last slot are ignored. Slot 0 becomes the
-// maker's contact text; slots that no pair reaches keep their text.
-void ApplyOrganisationReply(std::string_view reply, std::vector<std::string>& slots);
+// Reads a getorganisations reply into `organisationSlots`: the decoded
+// reply's fields separated by "|" are taken in pairs, pair k filling slot
+// k + 1 with both fields separated by a space, cut to 31 characters; a last
+// field without a partner and pairs beyond the last slot are ignored. Slot 0
+// becomes the maker's contact text; slots that no pair reaches keep their
+// text.
+void ApplyOrganisationReply(std::string_view reply, std::vector<std::string>& organisationSlots);
 
 }  // namespace vela

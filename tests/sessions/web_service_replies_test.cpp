@@ -78,7 +78,7 @@ TEST(DecodeLostListChanges, RejectsMoreNumbersThanTheLostListHolds) {
 TEST(ApplyOrganisationReply, FillsSlotsFromPairsOfFields) {
   const struct {
     std::string reply;
-    std::vector<std::string> slots;  // slots 0..3 afterwards
+    std::vector<std::string> organisationSlots;  // organisationSlots 0..3 afterwards
   } cases[] = {
       {"North Vets|01632 960001|Orphan", {kMakerContactText, "North Vets 01632 960001", "old2", "old3"}},
       {"Royal Veterinary College|01632 960000 x9",  // a pair of 40 characters
@@ -90,17 +90,18 @@ TEST(ApplyOrganisationReply, FillsSlotsFromPairsOfFields) {
       {"", {kMakerContactText, "old1", "old2", "old3"}},
   };
   for (const auto& c : cases) {
-    std::vector<std::string> slots = {"old0", "old1", "old2", "old3", "old4"};
-    ApplyOrganisationReply(c.reply, slots);
-    EXPECT_EQ(std::vector<std::string>(slots.begin(), slots.begin() + 4), c.slots) << '"' << c.reply << '"';
-    EXPECT_EQ(slots[4], "old4");
+    std::vector<std::string> organisationSlots = {"old0", "old1", "old2", "old3", "old4"};
+    ApplyOrganisationReply(c.reply, organisationSlots);
+    EXPECT_EQ(std::vector<std::string>(organisationSlots.begin(), organisationSlots.begin() + 4), c.organisationSlots)
+        << '"' << c.reply << '"';
+    EXPECT_EQ(organisationSlots[4], "old4");
   }
 }
 
 TEST(ApplyOrganisationReply, IgnoresPairsBeyondTheLastSlot) {
-  std::vector<std::string> slots(3);
-  ApplyOrganisationReply("a|1|b|2|c|3|d|4", slots);
-  EXPECT_EQ(slots, (std::vector<std::string>{kMakerContactText, "a 1", "b 2"}));
+  std::vector<std::string> organisationSlots(3);
+  ApplyOrganisationReply("a|1|b|2|c|3|d|4", organisationSlots);
+  EXPECT_EQ(organisationSlots, (std::vector<std::string>{kMakerContactText, "a 1", "b 2"}));
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ class HttpNetworkWorker : public QObject {
 
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);
+    deadline->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5% early
     connect(deadline, &QTimer::timeout, reply, [this, reply] { giveUp(reply, &InFlight::timedOut); });
     deadline->start(spec.timeout);
     connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64) {
