@@ -46,11 +46,13 @@ struct ServiceScript {
   std::map<std::string, CannedReply> canned;  // by endpoint, e.g. "getlost.php"
 };
 
-// A request as the stand-in received it.
+// A request as the stand-in received it. Path and query are kept encoded as
+// they came, except that escapes of letters, digits and "-" "." "_" "~" read as
+// those characters (the URL parser counts both forms equal, as RFC 3986 does).
 struct ServiceRequest {
   std::string method;  // "GET", "POST"
-  std::string path;    // as received, e.g. "/beta/getlost.php"
-  std::string query;   // after the "?", as received; "" when there is none
+  std::string path;    // e.g. "/beta/getlost.php"
+  std::string query;   // after the "?"; "" when there is none
   std::vector<std::pair<std::string, std::string>> headers;
   Bytes body;
 
