@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QThread>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -143,20 +144,27 @@ TEST_F(QtHttpClientTest, DroppedTicketIsNeverCalledBack) {
 }
 
 TEST_F(QtHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
-  Can("getlost.php", {200, "", true});
-  std::optional<HttpReply> workerReply;
-  std::thread worker([&] { workerReply = client_.get(Url("getlost.php"), 1s); });
-  ASSERT_TRUE(standIn_.waitForRequests(1, kGuard));
+  auto silent = std::make_unique<sim::ServiceStandIn>();
+  ASSERT_NE(silent->listen(), 0);
+  silent->changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
+  HttpReply workerReply;
+  std::atomic<bool> workerDone = false;
+  std::thread worker([&, url = silent->baseUrl() + "getlost.php"] {
+    workerReply = client_.get(url, kDefaultHttpTimeout);
+    workerDone = true;
+  });
+  ASSERT_TRUE(silent->waitForRequests(1, kGuard));
 
   // The GUI thread's request is answered while the worker still waits.
   std::optional<HttpReply> guiReply;
   HttpTicket ticket = client_.getAsync(Url("softwareversion.php"), 5s, [&](const HttpReply& r) { guiReply = r; });
   ASSERT_TRUE(test::RunEventLoopUntil([&] { return guiReply.has_value(); }, kGuard));
   EXPECT_EQ(guiReply->body, "1.2");
-  EXPECT_FALSE(workerReply.has_value());
+  EXPECT_FALSE(workerDone);
 
+  silent.reset();  // drops the connection the worker waits on
   worker.join();
-  EXPECT_EQ(workerReply->outcome, HttpOutcome::TimedOut);
+  EXPECT_EQ(workerReply.outcome, HttpOutcome::Failed);
 }
 
 TEST(QtHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
