@@ -22,16 +22,16 @@ struct HttpRequestSpec {
   std::chrono::milliseconds timeout{};
 };
 
-HttpReply FailedReply(HttpOutcome outcome, std::string error) {
+HttpReply Unanswered(HttpOutcome outcome, std::string error) {
   HttpReply reply;
   reply.outcome = outcome;
   reply.error = std::move(error);
   return reply;
 }
 
-// Errors that QNetworkReply reports for a complete reply with an HTTP error
-// status; the reply is still an answer.
-bool IsStatusError(QNetworkReply::NetworkError error) {
+// Whether a reply with this error still arrived complete: there is no error,
+// or the error only reflects an HTTP error status.
+bool IsCompleteReply(QNetworkReply::NetworkError error) {
   return error == QNetworkReply::NoError ||
          (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
          (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
@@ -56,10 +56,10 @@ class HttpNetworkWorker : public QObject {
 
   // Starts a request; `done` is called exactly once, on the network thread.
   void start(const HttpRequestSpec& spec, HttpCallback done) {
-    if (stopped_) return done(FailedReply(HttpOutcome::Failed, "the HTTP client has stopped"));
+    if (stopped_) return done(Unanswered(HttpOutcome::Failed, "the HTTP client has stopped"));
     const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(spec.url));
     if (!url.isValid() || (url.scheme() != "http" && url.scheme() != "https")) {
-      return done(FailedReply(HttpOutcome::Failed, "not an HTTP URL: " + spec.url));
+      return done(Unanswered(HttpOutcome::Failed, "not an HTTP URL: " + spec.url));
     }
     QNetworkRequest request(url);
     SetHeaderLines(request, spec.headerLines);
@@ -84,6 +84,9 @@ class HttpNetworkWorker : public QObject {
     std::vector<QNetworkReply*> replies;
     for (const auto& [reply, flight] : inFlight_) replies.push_back(reply);
     for (QNetworkReply* reply : replies) reply->abort();  // finishes each one
+    for (auto& [reply, flight] : std::exchange(inFlight_, {})) {
+      flight.done(Unanswered(HttpOutcome::Failed, "the HTTP client has stopped"));
+    }
     delete manager_;
     manager_ = nullptr;
   }
@@ -115,13 +118,13 @@ class HttpNetworkWorker : public QObject {
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (flight.timedOut) return flight.done(FailedReply(HttpOutcome::TimedOut, "no reply within the time-out"));
+    if (flight.timedOut) return flight.done(Unanswered(HttpOutcome::TimedOut, "no reply within the time-out"));
     if (flight.tooLarge) {
       return flight.done(
-          FailedReply(HttpOutcome::Failed, "reply larger than " + std::to_string(maxReplyBytes_) + " bytes"));
+          Unanswered(HttpOutcome::Failed, "reply larger than " + std::to_string(maxReplyBytes_) + " bytes"));
     }
-    if (!status.isValid() || !IsStatusError(reply->error())) {
-      return flight.done(FailedReply(HttpOutcome::Failed, reply->errorString().toStdString()));
+    if (!status.isValid() || !IsCompleteReply(reply->error())) {
+      return flight.done(Unanswered(HttpOutcome::Failed, reply->errorString().toStdString()));
     }
     HttpReply answer;
     answer.outcome = HttpOutcome::Answered;
