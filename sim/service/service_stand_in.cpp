@@ -1,0 +1,126 @@
+#include "sim/service/service_stand_in.h"
+
+#include <QAbstractHttpServer>
+#include <QHostAddress>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QMetaEnum>
+#include <QUrl>
+#include <utility>
+
+namespace vela::sim {
+
+// Qt HTTP Server parses the requests; every one goes to the stand-in.
+class StandInServer : public QAbstractHttpServer {
+ public:
+  explicit StandInServer(ServiceStandIn& standIn) : standIn_(standIn) {}
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    const ServiceReply reply = standIn_.Receive(Recorded(request));
+    // Left unanswered, the connection stays open until the client gives up.
+    if (reply.neverAnswer) return true;
+    makeResponder(request, socket)
+        .write(QByteArray::fromStdString(reply.body), {{"Content-Type", "text/plain; charset=windows-1252"}},
+               static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    return true;
+  }
+
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override {
+    makeResponder(request, socket).write(QHttpServerResponder::StatusCode::NotFound);
+  }
+
+ private:
+  static ServiceRequest Recorded(const QHttpServerRequest& request) {
+    ServiceRequest recorded;
+    recorded.method =
+        QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(static_cast<int>(request.method())))
+            .toUpper()
+            .toStdString();
+    recorded.path = request.url().path(QUrl::FullyEncoded).toStdString();
+    recorded.query = request.url().query(QUrl::FullyEncoded).toStdString();
+    for (const auto& [name, value] : request.headers())
+      recorded.headers.emplace_back(name.toStdString(), value.toStdString());
+    recorded.body = request.body().toStdString();
+    return recorded;
+  }
+
+  ServiceStandIn& standIn_;
+};
+
+ServiceStandIn::ServiceStandIn() : anchor_(new QObject) {
+  thread_.setObjectName("vela-service-stand-in");
+  anchor_->moveToThread(&thread_);
+  thread_.start();
+}
+
+ServiceStandIn::~ServiceStandIn() {
+  QMetaObject::invokeMethod(
+      anchor_,
+      [this] {
+        delete server_;
+        delete anchor_;
+      },
+      Qt::BlockingQueuedConnection);
+  thread_.quit();
+  thread_.wait();
+}
+
+std::uint16_t ServiceStandIn::listen(std::uint16_t port) {
+  QMetaObject::invokeMethod(
+      anchor_,
+      [this, port] {
+        if (server_ == nullptr) server_ = new StandInServer(*this);
+        port_ = server_->listen(QHostAddress::LocalHost, port);
+      },
+      Qt::BlockingQueuedConnection);
+  return port_;
+}
+
+std::string ServiceStandIn::baseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/beta/"; }
+
+void ServiceStandIn::setScript(ServiceScript script) {
+  std::lock_guard lock(mutex_);
+  script_ = std::move(script);
+}
+
+void ServiceStandIn::changeScript(const std::function<void(ServiceScript&)>& change) {
+  std::lock_guard lock(mutex_);
+  change(script_);
+}
+
+void ServiceStandIn::setScriptSource(std::function<ServiceScript()> source) {
+  std::lock_guard lock(mutex_);
+  source_ = std::move(source);
+}
+
+void ServiceStandIn::setRequestObserver(std::function<void(const ServiceRequest&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
+std::vector<ServiceRequest> ServiceStandIn::requests() const {
+  std::lock_guard lock(mutex_);
+  return requests_;
+}
+
+void ServiceStandIn::clearRequests() {
+  std::lock_guard lock(mutex_);
+  requests_.clear();
+}
+
+bool ServiceStandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  return arrived_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
+ServiceReply ServiceStandIn::Receive(const ServiceRequest& request) {
+  std::lock_guard lock(mutex_);
+  if (source_) script_ = source_();
+  if (observer_) observer_(request);
+  requests_.push_back(request);
+  arrived_.notify_all();
+  return Answer(script_, request);
+}
+
+}  // namespace vela::sim

@@ -1,0 +1,185 @@
+#include "platform/qt/qt_http_client.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "sim/service/service_stand_in.h"
+#include "support/event_loop_wait.h"
+#include "support/service_stand_in_support.h"
+
+namespace vela {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A hang guard for waiting on answers that arrive in well under a second.
+constexpr auto kGuard = 10s;
+
+class QtHttpClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_NE(standIn_.listen(), 0); }
+
+  void Can(const std::string& endpoint, sim::CannedReply reply) {
+    standIn_.changeScript([&](sim::ServiceScript& s) { s.canned[endpoint] = reply; });
+  }
+  std::string Url(const std::string& endpoint) const { return standIn_.baseUrl() + endpoint; }
+
+  sim::ServiceStandIn standIn_;
+  QtHttpClient client_;
+};
+
+Bytes AllByteValues() {
+  Bytes all;
+  for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
+  return all;
+}
+
+TEST_F(QtHttpClientTest, AnswersCarryTheirStatusAndExactBody) {
+  const struct {
+    int status;
+    Bytes body;
+    bool succeeded;
+  } cases[] = {
+      {200, AllByteValues(), true},
+      {200, "", true},
+      {200, Bytes(10 * 1024 * 1024, 'x'), true},
+      {404, "<HTML><BODY>Not Found</BODY></HTML>", false},
+      {500, "<html>Internal error</html>", false},
+  };
+  for (const auto& c : cases) {
+    Can("getlost.php", {c.status, c.body, false});
+    const HttpReply reply = client_.get(Url("getlost.php"), kDefaultHttpTimeout);
+    EXPECT_EQ(reply.outcome, HttpOutcome::Answered) << reply.error;
+    EXPECT_EQ(reply.status, c.status);
+    EXPECT_EQ(reply.succeeded(), c.succeeded);
+    EXPECT_TRUE(reply.body == c.body) << c.status << ": " << reply.body.size() << " bytes";
+  }
+}
+
+TEST_F(QtHttpClientTest, RequestsWithoutAnAnswerFail) {
+  Can("getlost.php", {200, "", true});
+  QtHttpClient small(1000);
+  Can("softwareversion.php", {200, Bytes(5000, '1'), false});
+
+  const struct {
+    const char* what;
+    std::function<HttpReply()> send;
+    HttpOutcome outcome;
+  } cases[] = {
+      {"connection refused", [&] { return client_.get(test::RefusingBaseUrl() + "getlost.php", 5s); },
+       HttpOutcome::Failed},
+      {"never answered", [&] { return client_.get(Url("getlost.php"), 300ms); }, HttpOutcome::TimedOut},
+      {"never answered, POST",
+       [&] { return client_.post(Url("getlost.php"), "x", {"Content-Type: text/plain"}, 300ms); },
+       HttpOutcome::TimedOut},
+      {"larger than allowed", [&] { return small.get(Url("softwareversion.php"), 5s); }, HttpOutcome::Failed},
+      {"not a URL", [&] { return client_.get("no url at all", 5s); }, HttpOutcome::Failed},
+      {"not HTTP", [&] { return client_.get("ftp://127.0.0.1/x", 5s); }, HttpOutcome::Failed},
+  };
+  for (const auto& c : cases) {
+    const auto start = std::chrono::steady_clock::now();
+    const HttpReply reply = c.send();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(reply.outcome, c.outcome) << c.what;
+    EXPECT_FALSE(reply.answered()) << c.what;
+    EXPECT_FALSE(reply.error.empty()) << c.what;
+    EXPECT_TRUE(reply.body.empty()) << c.what;
+    EXPECT_LT(took, kGuard) << c.what;
+    if (c.outcome == HttpOutcome::TimedOut) {
+      EXPECT_GE(took, 300ms) << c.what;
+    }
+  }
+}
+
+TEST_F(QtHttpClientTest, PostsTheBodyUnchangedWithItsHeaderLines) {
+  const Bytes body = std::string("serial number=7|A+B %41\xE9|", 24) + std::string(1, '\0') + "|";
+  const HttpReply reply =
+      client_.post(Url("upscan.php"), body, {"Content-Type: application/x-www-form-urlencoded", "X-Extra:  two "}, 5s);
+  ASSERT_TRUE(reply.succeeded()) << reply.error;
+
+  const auto requests = standIn_.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].method, "POST");
+  EXPECT_EQ(requests[0].path, "/beta/upscan.php");
+  EXPECT_TRUE(requests[0].body == body);
+  EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(requests[0].header("X-Extra"), "two");
+}
+
+TEST_F(QtHttpClientTest, AsynchronousAnswerArrivesLaterOnTheCallingThread) {
+  standIn_.changeScript([](sim::ServiceScript& s) { s.serverTime = "1700000123"; });
+  std::optional<HttpReply> got;
+  QThread* calledOn = nullptr;
+  HttpTicket ticket = client_.getAsync(Url("getscannertime.php"), 5s, [&](const HttpReply& reply) {
+    got = reply;
+    calledOn = QThread::currentThread();
+  });
+  EXPECT_FALSE(got.has_value());  // nothing is delivered before the event loop runs
+
+  ASSERT_TRUE(test::RunEventLoopUntil([&] { return got.has_value(); }, kGuard));
+  EXPECT_TRUE(got->succeeded());
+  EXPECT_EQ(got->body, "1700000123");
+  EXPECT_EQ(calledOn, QThread::currentThread());
+}
+
+TEST_F(QtHttpClientTest, DroppedTicketIsNeverCalledBack) {
+  Can("getlost.php", {200, "", true});
+  bool droppedCalled = false;
+  std::optional<HttpReply> kept;
+  {
+    HttpTicket dropped = client_.getAsync(Url("getlost.php"), 100ms, [&](const HttpReply&) { droppedCalled = true; });
+  }
+  // Its time-out falls due long before this one's, so had it been delivered,
+  // it would have been by the time this one is.
+  HttpTicket ticket = client_.getAsync(Url("getlost.php"), 600ms, [&](const HttpReply& r) { kept = r; });
+  ASSERT_TRUE(test::RunEventLoopUntil([&] { return kept.has_value(); }, kGuard));
+  EXPECT_EQ(kept->outcome, HttpOutcome::TimedOut);
+  EXPECT_FALSE(droppedCalled);
+}
+
+TEST_F(QtHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
+  auto silent = std::make_unique<sim::ServiceStandIn>();
+  ASSERT_NE(silent->listen(), 0);
+  silent->changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
+  HttpReply workerReply;
+  std::atomic<bool> workerDone = false;
+  std::thread worker([&, url = silent->baseUrl() + "getlost.php"] {
+    workerReply = client_.get(url, kDefaultHttpTimeout);
+    workerDone = true;
+  });
+  ASSERT_TRUE(silent->waitForRequests(1, kGuard));
+
+  // The GUI thread's request is answered while the worker still waits.
+  std::optional<HttpReply> guiReply;
+  HttpTicket ticket = client_.getAsync(Url("softwareversion.php"), 5s, [&](const HttpReply& r) { guiReply = r; });
+  ASSERT_TRUE(test::RunEventLoopUntil([&] { return guiReply.has_value(); }, kGuard));
+  EXPECT_EQ(guiReply->body, "1.2");
+  EXPECT_FALSE(workerDone);
+
+  silent.reset();  // drops the connection the worker waits on
+  worker.join();
+  EXPECT_EQ(workerReply.outcome, HttpOutcome::Failed);
+}
+
+TEST(QtHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
+  sim::ServiceStandIn standIn;
+  ASSERT_NE(standIn.listen(), 0);
+  standIn.changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
+  auto client = std::make_unique<QtHttpClient>();
+
+  std::optional<HttpReply> reply;
+  std::thread worker([&] { reply = client->get(standIn.baseUrl() + "getlost.php", kDefaultHttpTimeout); });
+  ASSERT_TRUE(standIn.waitForRequests(1, kGuard));
+  client.reset();
+  worker.join();
+  EXPECT_EQ(reply->outcome, HttpOutcome::Failed);
+}
+
+}  // namespace
+}  // namespace vela
