@@ -12,6 +12,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
+#include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
 
@@ -51,7 +52,8 @@ int main(int argc, char** argv) {
   window.load();
   window.show();
 
-  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, options.serialPorts);
+  QtHttpClient http;
+  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
   link.start();
   const int status = QApplication::exec();
   link.stop();

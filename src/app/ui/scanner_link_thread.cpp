@@ -9,6 +9,7 @@
 #include "scanner/link_timers.h"
 #include "scanner/scanner_link.h"
 #include "sessions/read_session.h"
+#include "sessions/web_service.h"
 
 namespace vela {
 namespace {
@@ -16,12 +17,12 @@ namespace {
 // What the poll runs for a recognised scanner, on the link's thread.
 class LinkServices : public ScannerServices {
  public:
-  LinkServices(const SessionContext& session, LinkTimers& timers, SerialPort& wedgePort)
-      : session_(session), timers_(timers), wedgePort_(wedgePort) {}
+  LinkServices(const SessionContext& session, WebService& service, LinkTimers& timers, SerialPort& wedgePort)
+      : session_(session), service_(service), timers_(timers), wedgePort_(wedgePort) {}
 
   void ReadSession(int port) override { vela::ReadSession(session_, port); }
   void SyncSession(int port) override { vela::ReadSession(session_, port); }
-  double ServerTime() override { return 0; }
+  double ServerTime() override { return service_.ServerTime(kOnlineCheckTimeout); }
   bool WedgeTimerEnabled() override { return timers_.WedgeTimer.enabled(); }
   void StopWedgeOutput() override {
     wedgePort_.close();
@@ -30,6 +31,7 @@ class LinkServices : public ScannerServices {
 
  private:
   const SessionContext& session_;
+  WebService& service_;
   LinkTimers& timers_;
   SerialPort& wedgePort_;
 };
@@ -37,12 +39,13 @@ class LinkServices : public ScannerServices {
 }  // namespace
 
 ScannerLinkThread::ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder,
-                                     DateTimeSource& dateTime, QStringList serialPorts)
+                                     DateTimeSource& dateTime, HttpClient& http, QStringList serialPorts)
     : state_(state),
       window_(window),
       dialogs_(dialogs),
       folder_(folder),
       dateTime_(dateTime),
+      http_(http),
       serialPorts_(std::move(serialPorts)) {}
 
 ScannerLinkThread::~ScannerLinkThread() {
@@ -74,7 +77,8 @@ void ScannerLinkThread::run() {
   LinkTimers timers(
       clock, [&] { poll->PollScanner(); }, [] {});
   timersRef = &timers;
-  LinkServices services(session, timers, MSComm3);
+  WebService service(http_, state_);
+  LinkServices services(session, service, timers, MSComm3);
   poll = std::make_unique<ConnectionPoll>(state_, MSComm2, clock, settings, bridge, services);
 
   timers.Timer1.setEnabled(true, clock.now());

@@ -9,6 +9,7 @@
 #include "platform/app_folder.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
+#include "platform/http_client.h"
 
 namespace vela {
 
@@ -18,7 +19,7 @@ namespace vela {
 class ScannerLinkThread : public QThread {
  public:
   ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder, DateTimeSource& dateTime,
-                    QStringList serialPorts);
+                    HttpClient& http, QStringList serialPorts);
   ~ScannerLinkThread() override;
 
   // Ends the thread once its current step is done.
@@ -33,6 +34,7 @@ class ScannerLinkThread : public QThread {
   Dialogs& dialogs_;
   AppFolder& folder_;
   DateTimeSource& dateTime_;
+  HttpClient& http_;
   QStringList serialPorts_;
   std::atomic<bool> stopping_{false};
 };
