@@ -10,6 +10,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
+#include "wedge/ui/frm_wedge.h"
 
 using namespace vela;
 
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
 
   QtDialogs dialogs;
   Form1 window(*state, settings, dialogs);
+  QObject::connect(&window, &Form1::wedgeSetupRequested, &window,
+                   [&] { ShowWedgeSetup(state->flags, settings, &window); });
   window.Timer2->start();
   window.load();
   window.show();

@@ -18,7 +18,8 @@ struct KeyEvent {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const KeyEvent& e) {
-  return out << "{vk " << int(e.virtualKey) << ", scan " << int(e.scanCode) << (e.flags == kKeyUp ? ", up}" : ", down}");
+  return out << "{vk " << int(e.virtualKey) << ", scan " << int(e.scanCode)
+             << (e.flags == kKeyUp ? ", up}" : ", down}");
 }
 
 // Keeps every key event instead of typing it. Scan codes are those of a PC

@@ -86,9 +86,9 @@ TEST(KeyboardWedgeOutput, TypesEachWholeNumberFollowedByTheEndKeyAndKeepsAnUnfin
     const char* what;
     std::int16_t endCode;
     std::vector<Scan> scans;
-    std::size_t bytesPerTick;                // most bytes the port holds at a tick; 0 = all sent
-    std::vector<std::string> keysPerTick;    // virtual keys typed on each tick
-    std::vector<std::string> statusShown;    // the status line after each tick that typed
+    std::size_t bytesPerTick;              // most bytes the port holds at a tick; 0 = all sent
+    std::vector<std::string> keysPerTick;  // virtual keys typed on each tick
+    std::vector<std::string> statusShown;  // the status line after each tick that typed
   };
   const std::string a = kChipA, b = kChipB;
   const Case cases[] = {
