@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "support/fake_dialogs.h"
 #include "support/recording_keystrokes.h"
-#include "support/recording_status.h"
-#include "support/simulated_scanner.h"
+#include "support/wedge_machine.h"
 
 namespace vela {
 namespace {
@@ -23,39 +19,19 @@ std::string Cat(std::initializer_list<std::string> parts) {
   return out;
 }
 
-// A scanner left in keyboard mode by its read session, and the keyboard-wedge
-// output reading it on MSComm3.
-struct WedgeMachine {
-  WedgeMachine() : sessionPort(scanner.ports), output(*state, scanner.port, status, keys, dialogs) {}
+// A scanner in keyboard mode whose output is typed into a recorder.
+struct RecordedWedge {
+  RecordedWedge() : machine(keys) {}
 
-  // The end of a read session with "Keyboard Wedge On" checked: "RO" 1 and
-  // "LP" on the session port, then keyboard mode on the same port.
-  bool EnterKeyboardMode() {
-    sessionPort.setPortNumber(test::SimulatedScanner::kPort);
-    if (!sessionPort.open()) return false;
-    sessionPort.write("RO" + MakeBytes({1}) + "\r");
-    sessionPort.write("LP\r");
-    sessionPort.readAll();
-    sessionPort.close();
-    state->session.WedgeMode = true;
-    return output.Start(test::SimulatedScanner::kPort) && scanner.device.inKeyboardMode();
-  }
-
-  // One WedgeTimer tick, half a second after the previous one; the key events it sent.
+  // One tick's key events.
   std::vector<KeyEvent> Tick() {
     keys.events.clear();
-    scanner.clock.advance(0.5);
-    output.Tick();
+    machine.Tick();
     return keys.events;
   }
 
-  test::SimulatedScanner scanner;
-  sim::SimulatedSerialPort sessionPort;
-  std::unique_ptr<AppState> state = std::make_unique<AppState>();
-  test::RecordingStatus status;
   test::RecordingKeystrokes keys;
-  test::FakeDialogs dialogs;
-  KeyboardWedgeOutput output;
+  test::WedgeMachine machine;
 };
 
 TEST(KeyboardWedgeOutput, EachCharacterPressesAndReleasesTheKeyOfItsCode) {
@@ -108,65 +84,65 @@ TEST(KeyboardWedgeOutput, TypesEachWholeNumberFollowedByTheEndKeyAndKeepsAnUnfin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WedgeMachine machine;
-    ASSERT_TRUE(machine.EnterKeyboardMode());
-    machine.state->flags.WedgeEndCode = c.endCode;
-    machine.scanner.line.options.chunkSize = c.bytesPerTick;
-    for (const Scan& s : c.scans) ASSERT_TRUE(machine.scanner.device.typeChip(s.chip, s.nulBefore, s.nulAfter));
+    RecordedWedge wedge;
+    ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+    wedge.machine.state->flags.WedgeEndCode = c.endCode;
+    wedge.machine.scanner.line.options.chunkSize = c.bytesPerTick;
+    for (const Scan& s : c.scans) ASSERT_TRUE(wedge.machine.scanner.device.typeChip(s.chip, s.nulBefore, s.nulAfter));
 
     for (std::size_t tick = 0; tick < c.keysPerTick.size(); ++tick) {
-      EXPECT_EQ(machine.Tick(), machine.keys.Typed(c.keysPerTick[tick])) << "tick " << tick;
+      EXPECT_EQ(wedge.Tick(), wedge.keys.Typed(c.keysPerTick[tick])) << "tick " << tick;
     }
-    EXPECT_EQ(machine.status.captions, c.statusShown);
-    EXPECT_EQ(machine.output.buffer().text(), "");
-    EXPECT_EQ(machine.scanner.port.bytesWaiting(), 0u);
+    EXPECT_EQ(wedge.machine.status.captions, c.statusShown);
+    EXPECT_EQ(wedge.machine.output.buffer().text(), "");
+    EXPECT_EQ(wedge.machine.scanner.port.bytesWaiting(), 0u);
   }
 }
 
 TEST(KeyboardWedgeOutput, NothingIsTypedWhileWedgeModeIsOffAndTheDataWaitsInThePort) {
-  WedgeMachine machine;
-  ASSERT_TRUE(machine.EnterKeyboardMode());
-  machine.state->session.WedgeMode = false;
-  ASSERT_TRUE(machine.scanner.device.typeChip(kChipA));
+  RecordedWedge wedge;
+  ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+  wedge.machine.state->session.WedgeMode = false;
+  ASSERT_TRUE(wedge.machine.scanner.device.typeChip(kChipA));
 
-  EXPECT_TRUE(machine.Tick().empty());
-  EXPECT_TRUE(machine.status.captions.empty());
-  EXPECT_EQ(machine.scanner.port.bytesWaiting(), 16u);
+  EXPECT_TRUE(wedge.Tick().empty());
+  EXPECT_TRUE(wedge.machine.status.captions.empty());
+  EXPECT_EQ(wedge.machine.scanner.port.bytesWaiting(), 16u);
 
-  machine.state->session.WedgeMode = true;
-  EXPECT_EQ(machine.Tick(), machine.keys.Typed(std::string(kChipA) + "\r"));
+  wedge.machine.state->session.WedgeMode = true;
+  EXPECT_EQ(wedge.Tick(), wedge.keys.Typed(std::string(kChipA) + "\r"));
 }
 
 TEST(KeyboardWedgeOutput, StartOpensTheKeyboardPortAndStopClosesIt) {
-  WedgeMachine machine;
-  ASSERT_TRUE(machine.EnterKeyboardMode());
-  EXPECT_TRUE(machine.scanner.port.isOpen());
-  EXPECT_EQ(machine.scanner.port.portNumber(), test::SimulatedScanner::kPort);
-  EXPECT_TRUE(machine.dialogs.shown.empty());
+  RecordedWedge wedge;
+  ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+  EXPECT_TRUE(wedge.machine.scanner.port.isOpen());
+  EXPECT_EQ(wedge.machine.scanner.port.portNumber(), test::SimulatedScanner::kPort);
+  EXPECT_TRUE(wedge.machine.dialogs.shown.empty());
 
-  ASSERT_TRUE(machine.scanner.device.typeChip(kChipA));
-  machine.output.Stop();
-  EXPECT_FALSE(machine.scanner.port.isOpen());
-  EXPECT_TRUE(machine.Tick().empty());
-  EXPECT_TRUE(machine.state->session.WedgeMode);  // kept until the next session decides
+  ASSERT_TRUE(wedge.machine.scanner.device.typeChip(kChipA));
+  wedge.machine.output.Stop();
+  EXPECT_FALSE(wedge.machine.scanner.port.isOpen());
+  EXPECT_TRUE(wedge.Tick().empty());
+  EXPECT_TRUE(wedge.machine.state->session.WedgeMode);  // kept until the next session decides
 
-  machine.scanner.ports.unplug(test::SimulatedScanner::kPort);
-  EXPECT_FALSE(machine.output.Start(test::SimulatedScanner::kPort));
+  wedge.machine.scanner.ports.unplug(test::SimulatedScanner::kPort);
+  EXPECT_FALSE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
 }
 
 TEST(KeyboardWedgeOutput, ADesktopThatCannotTypeIsToldOnceARun) {
-  WedgeMachine machine;
-  machine.keys.canType = false;
-  ASSERT_TRUE(machine.EnterKeyboardMode());
-  ASSERT_EQ(machine.dialogs.shown.size(), 1u);
-  EXPECT_NE(machine.dialogs.shown[0].text.find("cannot type"), std::string::npos);
-  EXPECT_EQ(machine.dialogs.shown[0].icon, BoxIcon::Exclamation);
-  EXPECT_EQ(machine.dialogs.shown[0].buttons, BoxButtons::Ok);
-  EXPECT_TRUE(machine.scanner.port.isOpen());
+  RecordedWedge wedge;
+  wedge.keys.canType = false;
+  ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+  ASSERT_EQ(wedge.machine.dialogs.shown.size(), 1u);
+  EXPECT_NE(wedge.machine.dialogs.shown[0].text.find("cannot type"), std::string::npos);
+  EXPECT_EQ(wedge.machine.dialogs.shown[0].icon, BoxIcon::Exclamation);
+  EXPECT_EQ(wedge.machine.dialogs.shown[0].buttons, BoxButtons::Ok);
+  EXPECT_TRUE(wedge.machine.scanner.port.isOpen());
 
-  machine.output.Stop();
-  EXPECT_TRUE(machine.output.Start(test::SimulatedScanner::kPort));
-  EXPECT_EQ(machine.dialogs.shown.size(), 1u);
+  wedge.machine.output.Stop();
+  EXPECT_TRUE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
+  EXPECT_EQ(wedge.machine.dialogs.shown.size(), 1u);
 }
 
 }  // namespace
