@@ -28,6 +28,9 @@ bool KeyboardWedgeOutput::Start(int port) {
     toldCannotType_ = true;
     dialogs_.messageBox(kCannotTypeMessage, "", BoxIcon::Exclamation, BoxButtons::Ok);
   }
+  // The start of a number from a scanner since unplugged would prefix the
+  // new scanner's first number.
+  buffer_.clear();
   port_.setPortNumber(port);
   return port_.open();
 }

@@ -24,8 +24,9 @@ class KeyboardWedgeOutput {
                       Dialogs& dialogs);
 
   // Keyboard mode begins on port P: MSComm3 is set to P and opened (false
-  // when it cannot be); the caller then enables the WedgeTimer. When this
-  // desktop cannot type into other programs the user is told, once a run.
+  // when it cannot be); the caller then enables the WedgeTimer. What an
+  // earlier attachment left unfinished is dropped. When this desktop cannot
+  // type into other programs the user is told, once a run.
   bool Start(int port);
   // Keyboard mode ends: MSComm3 is closed. WedgeMode and any untyped rest stay.
   void Stop();

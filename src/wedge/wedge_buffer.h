@@ -20,6 +20,7 @@ class WedgeBuffer {
   // stays for the next tick.
   std::string takeWholeNumbers();
   const std::string& text() const { return text_; }
+  void clear() { text_.clear(); }
 
  private:
   std::string text_;

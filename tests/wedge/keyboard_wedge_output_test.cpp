@@ -113,21 +113,31 @@ TEST(KeyboardWedgeOutput, NothingIsTypedWhileWedgeModeIsOffAndTheDataWaitsInTheP
   EXPECT_EQ(wedge.Tick(), wedge.keys.Typed(std::string(kChipA) + "\r"));
 }
 
-TEST(KeyboardWedgeOutput, StartOpensTheKeyboardPortAndStopClosesIt) {
+TEST(KeyboardWedgeOutput, StartOpensTheKeyboardPortStopClosesItAndAnUnfinishedNumberDoesNotOutliveItsScanner) {
   RecordedWedge wedge;
   ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
   EXPECT_TRUE(wedge.machine.scanner.port.isOpen());
   EXPECT_EQ(wedge.machine.scanner.port.portNumber(), test::SimulatedScanner::kPort);
   EXPECT_TRUE(wedge.machine.dialogs.shown.empty());
 
+  // Unplugged halfway through a number: the poll stops the output.
+  wedge.machine.scanner.line.options.chunkSize = 6;
   ASSERT_TRUE(wedge.machine.scanner.device.typeChip(kChipA));
+  EXPECT_TRUE(wedge.Tick().empty());
+  wedge.machine.scanner.ports.unplug(test::SimulatedScanner::kPort);
+  EXPECT_FALSE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
   wedge.machine.output.Stop();
   EXPECT_FALSE(wedge.machine.scanner.port.isOpen());
   EXPECT_TRUE(wedge.Tick().empty());
   EXPECT_TRUE(wedge.machine.state->session.WedgeMode);  // kept until the next session decides
 
-  wedge.machine.scanner.ports.unplug(test::SimulatedScanner::kPort);
-  EXPECT_FALSE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
+  // Plugged in again: its first number is typed as it is.
+  wedge.machine.scanner.device.replug();
+  wedge.machine.scanner.ports.plug(test::SimulatedScanner::kPort, wedge.machine.scanner.device);
+  wedge.machine.scanner.line.options.chunkSize = 0;
+  ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+  ASSERT_TRUE(wedge.machine.scanner.device.typeChip(kChipB));
+  EXPECT_EQ(wedge.Tick(), wedge.keys.Typed(std::string(kChipB) + "\r"));
 }
 
 TEST(KeyboardWedgeOutput, ADesktopThatCannotTypeIsToldOnceARun) {
