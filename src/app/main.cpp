@@ -15,6 +15,7 @@
 #include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
+#include "wedge/ui/frm_wedge.h"
 
 using namespace vela;
 
@@ -48,6 +49,8 @@ int main(int argc, char** argv) {
   Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
   dialogs.setParent(&window);
   fileDialogs.setParent(&window);
+  QObject::connect(&window, &Form1::wedgeSetupRequested, &window,
+                   [&] { ShowWedgeSetup(state->flags, settings, &window); });
   window.Timer2->start();
   window.load();
   window.show();
