@@ -5,11 +5,13 @@
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/steady_clock.h"
+#include "platform/x11/xtest_keystroke_injector.h"
 #include "scanner/connection_poll.h"
 #include "scanner/link_timers.h"
 #include "scanner/scanner_link.h"
 #include "sessions/read_session.h"
 #include "sessions/web_service.h"
+#include "wedge/keyboard_wedge_output.h"
 
 namespace vela {
 namespace {
@@ -17,15 +19,16 @@ namespace {
 // What the poll runs for a recognised scanner, on the link's thread.
 class LinkServices : public ScannerServices {
  public:
-  LinkServices(const SessionContext& session, WebService& service, LinkTimers& timers, SerialPort& wedgePort)
-      : session_(session), service_(service), timers_(timers), wedgePort_(wedgePort) {}
+  LinkServices(const SessionContext& session, WebService& service, LinkTimers& timers,
+               KeyboardWedgeOutput& wedge)
+      : session_(session), service_(service), timers_(timers), wedge_(wedge) {}
 
   void ReadSession(int port) override { vela::ReadSession(session_, port); }
   void SyncSession(int port) override { vela::ReadSession(session_, port); }
   double ServerTime() override { return service_.ServerTime(kOnlineCheckTimeout); }
   bool WedgeTimerEnabled() override { return timers_.WedgeTimer.enabled(); }
   void StopWedgeOutput() override {
-    wedgePort_.close();
+    wedge_.Stop();
     timers_.WedgeTimer.setEnabled(false, session_.clock.now());
   }
 
@@ -33,7 +36,7 @@ class LinkServices : public ScannerServices {
   const SessionContext& session_;
   WebService& service_;
   LinkTimers& timers_;
-  SerialPort& wedgePort_;
+  KeyboardWedgeOutput& wedge_;
 };
 
 }  // namespace
@@ -64,21 +67,18 @@ void ScannerLinkThread::run() {
   QtSettingsStore settings;
   SteadyClock clock;
 
-  LinkTimers* timersRef = nullptr;
+  std::unique_ptr<ConnectionPoll> poll;
+  std::unique_ptr<KeyboardWedgeOutput> wedge;
+  LinkTimers timers(clock, [&] { poll->PollScanner(); }, [&] { wedge->Tick(); });
   WindowBridge bridge(window_, dialogs_, stopping_, [&](int port) {
-    MSComm3.setPortNumber(port);
-    MSComm3.open();
-    timersRef->WedgeTimer.setEnabled(true, clock.now());
+    if (wedge->Start(port)) timers.WedgeTimer.setEnabled(true, clock.now());
   });
+  XTestKeystrokeInjector keys;
+  wedge = std::make_unique<KeyboardWedgeOutput>(state_, MSComm3, bridge, keys, bridge);
   ScannerLink link(MSComm1, clock, bridge);
   const SessionContext session{state_, link, MSComm1, clock, bridge, folder_, dateTime_};
-
-  std::unique_ptr<ConnectionPoll> poll;
-  LinkTimers timers(
-      clock, [&] { poll->PollScanner(); }, [] {});
-  timersRef = &timers;
   WebService service(http_, state_);
-  LinkServices services(session, service, timers, MSComm3);
+  LinkServices services(session, service, timers, *wedge);
   poll = std::make_unique<ConnectionPoll>(state_, MSComm2, clock, settings, bridge, services);
 
   timers.Timer1.setEnabled(true, clock.now());

@@ -61,20 +61,24 @@ void WindowBridge::hideWindow() {
 }
 
 void WindowBridge::showErrorBox(const std::string& text, const std::string& title) {
-  Ask<bool>(
-      [this, text, title] {
-        dialogs_.messageBox(text, title, BoxIcon::Critical, BoxButtons::Ok);
-        return true;
-      },
-      true);
+  messageBox(text, title, BoxIcon::Critical, BoxButtons::Ok);
 }
 
 bool WindowBridge::askYesNo(const std::string& text, const std::string& title) {
-  return Ask<bool>(
-      [this, text, title] {
-        return dialogs_.messageBox(text, title, BoxIcon::None, BoxButtons::YesNo) == BoxAnswer::Yes;
-      },
-      false);
+  return messageBox(text, title, BoxIcon::None, BoxButtons::YesNo) == BoxAnswer::Yes;
+}
+
+BoxAnswer WindowBridge::messageBox(const std::string& text, const std::string& title, BoxIcon icon,
+                                   BoxButtons buttons) {
+  const BoxAnswer closed = buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Cancel;
+  return Ask<BoxAnswer>([this, text, title, icon, buttons] { return dialogs_.messageBox(text, title, icon, buttons); },
+                        closed);
+}
+
+std::optional<std::string> WindowBridge::inputBox(const std::string& prompt, const std::string& title,
+                                                  const std::string& defaultText) {
+  return Ask<std::optional<std::string>>(
+      [this, prompt, title, defaultText] { return dialogs_.inputBox(prompt, title, defaultText); }, std::nullopt);
 }
 
 void WindowBridge::startKeyboardOutput(int port) { startKeyboardOutput_(port); }

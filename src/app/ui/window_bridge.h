@@ -16,7 +16,7 @@ namespace vela {
 // message to the window's thread; boxes that need an answer wait for it (or
 // for the link to be stopped). Keyboard-mode output is the link's own
 // business and goes to `startKeyboardOutput`.
-class WindowBridge : public SessionView, public PollView {
+class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
   WindowBridge(Form1& window, Dialogs& dialogs, const std::atomic<bool>& stopping,
                std::function<void(int)> startKeyboardOutput);
@@ -36,6 +36,10 @@ class WindowBridge : public SessionView, public PollView {
   void setScannerIcon(ScannerIcon icon, const std::string& tip) override;
   void showWindow() override;
   void reportPortPermission(const std::string& deviceName) override;
+
+  BoxAnswer messageBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
+  std::optional<std::string> inputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override;
 
  private:
   void Post(std::function<void()> work);
