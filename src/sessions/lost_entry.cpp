@@ -22,8 +22,7 @@ Bytes Slice(const LostEntryBytes& entry, std::size_t from, std::size_t to) {
 
 }  // namespace
 
-LostEntryBytes EncodeLostEntry(const std::string& chipNumber, std::int16_t status) {
-  const IsoChip chip = ParseChipNumber(chipNumber);
+LostEntryBytes EncodeLostEntry(const IsoChip& chip, std::int16_t status) {
   const std::uint64_t id = chip.identifier;
   LostEntryBytes entry{static_cast<std::uint8_t>(chip.country / 4),
                        static_cast<std::uint8_t>((chip.country % 4) * 64 + ((id >> 32) & 0x3F)),
@@ -33,7 +32,8 @@ LostEntryBytes EncodeLostEntry(const std::string& chipNumber, std::int16_t statu
                        static_cast<std::uint8_t>(id),
                        static_cast<std::uint8_t>(status)};
   // A first byte of 0 is kept for the empty entry only.
-  if (entry[0] == 0 && chipNumber != kEmptyChipNumber) entry[0] = kErased;
+  const bool empty = chip.country == 0 && id == 0;
+  if (entry[0] == 0 && !empty) entry[0] = kErased;
   return entry;
 }
 
@@ -43,14 +43,14 @@ LostEntry DecodeLostEntry(const std::uint8_t* bytes) {
   return LostEntry{ChipValue(chip), static_cast<std::int16_t>(bytes[6])};
 }
 
-std::string LostEntryText(double value) {
-  if (!(value >= 0)) return kEmptyChipNumber;
+IsoChip LostEntryChip(double value) {
+  if (!(value >= 0)) return IsoChip{};
   const auto whole = static_cast<std::uint64_t>(std::floor(value));
-  return ChipNumberText(IsoChip{static_cast<int>(whole / kCountryFactor), whole % kCountryFactor});
+  return IsoChip{static_cast<int>(whole / kCountryFactor), whole % kCountryFactor};
 }
 
-bool WriteLostEntry(ScannerLink& link, std::int32_t position, const std::string& chipNumber, std::int16_t status) {
-  const LostEntryBytes entry = EncodeLostEntry(chipNumber, status);
+bool WriteLostEntry(ScannerLink& link, std::int32_t position, const IsoChip& chip, std::int16_t status) {
+  const LostEntryBytes entry = EncodeLostEntry(chip, status);
   const std::uint32_t address = LostEntryAddress(position);
   const std::size_t roomInPage = MemoryLayout::kPageSize - address % MemoryLayout::kPageSize;
   if (roomInPage >= entry.size()) return SendWrite(link, address, Slice(entry, 0, entry.size()));

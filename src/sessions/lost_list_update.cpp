@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "common/chip_number.h"
 #include "sessions/lost_entry.h"
 
 namespace vela {
@@ -125,7 +124,7 @@ class Update {
   bool WriteClearedPositions() {
     for (std::size_t n = 0; n < cleared_.size(); ++n) {
       Verbose("Progress: Chip Sentinel Writing" + std::to_string(n));
-      if (WriteLostEntry(writer_.link, cleared_[n], kEmptyChipNumber, 0)) return Fail(kClearStep);
+      if (WriteLostEntry(writer_.link, cleared_[n], IsoChip{}, 0)) return Fail(kClearStep);
     }
     return false;
   }
@@ -184,7 +183,7 @@ class Update {
         continue;
       }
       Verbose("Progress: Chip Sentinel removing" + std::to_string(j));
-      if (WriteLostEntry(writer_.link, j, LostEntryText(Value(j)), Status(j))) return Fail(kRewriteStep);
+      if (WriteLostEntry(writer_.link, j, LostEntryChip(Value(j)), Status(j))) return Fail(kRewriteStep);
     }
     return false;
   }
@@ -201,7 +200,7 @@ class Update {
       if (!(number.value > 0)) continue;
       Value(i) = number.value;
       Status(i) = number.status;
-      if (WriteLostEntry(writer_.link, i, LostEntryText(number.value), number.status)) return Fail(kAppendStep);
+      if (WriteLostEntry(writer_.link, i, LostEntryChip(number.value), number.status)) return Fail(kAppendStep);
       ++i;
       if (b % 100 == 0) writer_.status.showStatus("Progress: Chip Sentinel sector" + std::to_string(i));
     }

@@ -32,19 +32,22 @@ TEST(LostEntryTest, EncodesCountryIdentifierAndStatusAndReadsThemBack) {
   };
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.chipNumber);
-    const LostEntryBytes bytes = EncodeLostEntry(c.chipNumber, c.status);
+    const LostEntryBytes bytes = EncodeLostEntry(ParseChipNumber(c.chipNumber), c.status);
     EXPECT_EQ(bytes, c.bytes);
     const LostEntry back = DecodeLostEntry(bytes.data());
-    EXPECT_EQ(LostEntryText(back.value), c.chipNumber);
+    EXPECT_EQ(ChipNumberText(LostEntryChip(back.value)), c.chipNumber);
     EXPECT_EQ(back.status, c.status);
   }
 }
 
-TEST(LostEntryTest, TextOfAValue) {
-  EXPECT_EQ(LostEntryText(964000123456789.0), "964000123456789");
-  EXPECT_EQ(LostEntryText(1e12 + 5), "001000000000005");
-  EXPECT_EQ(LostEntryText(0), "000000000000000");
-  EXPECT_EQ(LostEntryText(-1), "000000000000000");  // a position never written
+TEST(LostEntryTest, ChipOfAListValue) {
+  const std::pair<double, const char*> cases[] = {
+      {964000123456789.0, "964000123456789"},
+      {1e12 + 5, "001000000000005"},
+      {0, "000000000000000"},
+      {-1, "000000000000000"},  // a position never written
+  };
+  for (const auto& [value, chipNumber] : cases) EXPECT_EQ(ChipNumberText(LostEntryChip(value)), chipNumber) << value;
 }
 
 struct WriteCase {
@@ -83,21 +86,21 @@ TEST(LostEntryTest, WritesOneCommandInsideAPageAndTwoAcrossAPageEnd) {
     for (int p = 0; p < 700; ++p) list.push_back({964000000000000.0 + p, static_cast<std::int16_t>(p % 256)});
     rig.StoreList(list);
     const std::uint32_t address = LostEntryAddress(c.position);
-    rig.sim.device.storeMemory(address, Bytes(7, '\xFF'));
-    std::vector<std::uint8_t> expected = rig.sim.device.memory();
+    rig.device().storeMemory(address, Bytes(7, '\xFF'));
+    std::vector<std::uint8_t> expected = rig.device().memory();
     std::copy(kEntry.begin(), kEntry.end(), expected.begin() + address);
 
-    EXPECT_FALSE(WriteLostEntry(rig.link, c.position, "964000123456789", 3));
-    EXPECT_EQ(rig.sim.device.commands(), c.commands);
-    EXPECT_TRUE(rig.sim.device.memory() == expected) << "flash differs outside the entry or in it";
+    EXPECT_FALSE(WriteLostEntry(*rig.link, c.position, ParseChipNumber("964000123456789"), 3));
+    EXPECT_EQ(rig.device().commands(), c.commands);
+    EXPECT_TRUE(rig.device().memory() == expected) << "flash differs outside the entry or in it";
   }
 }
 
 TEST(LostEntryTest, AFailedHeadStopsTheEntry) {
   MemoryWriterRig rig;
-  rig.sim.device.stopAnsweringAt("WR");
-  EXPECT_TRUE(WriteLostEntry(rig.link, 36, "964000123456789", 3));
-  EXPECT_EQ(rig.sim.device.commands().size(), 1u);
+  rig.device().stopAnsweringAt("WR");
+  EXPECT_TRUE(WriteLostEntry(*rig.link, 36, ParseChipNumber("964000123456789"), 3));
+  EXPECT_EQ(rig.device().commands().size(), 1u);
 }
 
 }  // namespace

@@ -136,9 +136,9 @@ TEST(LostListUpdateTest, MergesChangesIntoHostAndFlashAlike) {
     }
 
     ASSERT_FALSE(rig.Update(c.changes)) << rig.failed;
-    EXPECT_EQ(Erased(rig.sim.device), c.erasedSectors);
+    EXPECT_EQ(Erased(rig.device()), c.erasedSectors);
     if (c.writes) {
-      EXPECT_EQ(Writes(rig.sim.device), *c.writes);
+      EXPECT_EQ(Writes(rig.device()), *c.writes);
     }
     EXPECT_TRUE(rig.HostList() == expected);
     EXPECT_TRUE(rig.ReadBack() == expected) << "the scanner's flash does not hold the host's list";
@@ -185,7 +185,7 @@ TEST(LostListUpdateTest, StopsAtTheFirstFailedCommandWithItsStepName) {
   };
   MemoryWriterRig whole;
   ASSERT_FALSE(scenario(whole));
-  const std::vector<Bytes> stream = whole.sim.device.commands();
+  const std::vector<Bytes> stream = whole.device().commands();
 
   struct FailCase {
     Bytes command;  // the first command that gets no answer
@@ -204,10 +204,10 @@ TEST(LostListUpdateTest, StopsAtTheFirstFailedCommandWithItsStepName) {
                                  [&](const Bytes& sent) { return sent.compare(0, c.command.size(), c.command) == 0; });
     ASSERT_NE(at, stream.end());
     MemoryWriterRig rig;
-    rig.sim.device.stopAnsweringAfter(static_cast<int>(at - stream.begin()));
+    rig.device().stopAnsweringAfter(static_cast<int>(at - stream.begin()));
     EXPECT_TRUE(scenario(rig));
     EXPECT_EQ(rig.failed, c.step);
-    EXPECT_EQ(rig.sim.device.commands(), std::vector<Bytes>(stream.begin(), at + 1));
+    EXPECT_EQ(rig.device().commands(), std::vector<Bytes>(stream.begin(), at + 1));
   }
 }
 
@@ -230,10 +230,10 @@ TEST(LostListUpdateTest, NeverAppendsPastTheListRegionOrTheHostPositions) {
     MemoryWriterRig rig(c.version);
     const auto list = ListWithHoles(c.listSize, {17});
     rig.StoreList(list);
-    const std::vector<std::uint8_t> before = rig.sim.device.memory();
+    const std::vector<std::uint8_t> before = rig.device().memory();
 
     EXPECT_EQ(rig.Update({FreshNumbers(0, c.added), {Listed(3)}}), c.fails);
-    const auto& after = rig.sim.device.memory();
+    const auto& after = rig.device().memory();
     const auto regionEnd = static_cast<std::ptrdiff_t>(rig.layout.listRegionEnd());
     EXPECT_TRUE(std::equal(after.begin() + regionEnd, after.end(), before.begin() + regionEnd))
         << "flash beyond the lost-list region changed";
@@ -243,7 +243,7 @@ TEST(LostListUpdateTest, NeverAppendsPastTheListRegionOrTheHostPositions) {
       auto expected = list;
       expected[3] = {};
       EXPECT_TRUE(rig.HostList() == expected);
-      EXPECT_EQ(Writes(rig.sim.device), 1);
+      EXPECT_EQ(Writes(rig.device()), 1);
     } else {
       EXPECT_EQ(rig.HostList().size(), static_cast<std::size_t>(c.listSize + c.added));
     }
@@ -256,7 +256,7 @@ TEST(LostListUpdateTest, NeverAppendsPastTheListRegionOrTheHostPositions) {
   rig.lost.LostListCount = rig.layout.listEntries() + 1;
   EXPECT_TRUE(rig.Update({FreshNumbers(0, 1), {}}));
   EXPECT_EQ(rig.failed, kListFullStep);
-  EXPECT_TRUE(rig.sim.device.commands().empty());
+  EXPECT_TRUE(rig.device().commands().empty());
 }
 
 }  // namespace
