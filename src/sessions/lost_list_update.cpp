@@ -1,7 +1,7 @@
 #include "sessions/lost_list_update.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <bit>
 
 #include "sessions/lost_entry.h"
 
@@ -16,42 +16,58 @@ constexpr double kCompactionHoles = 292.5;
 enum SectorMark : std::uint8_t { kUntouched = 0, kMostlyHoles = 1, kRewrite = 2 };
 
 // For every value above 0 in positions 0..end-1 of a list, its positions in
-// ascending order. The update only ever takes away the first position of a
-// value (by clearing or cancelling it), which makes the next one the first.
+// ascending order: a hash table from each value to its first position, and a
+// link from each position to the next one holding the same value. The update
+// only ever takes away the first position of a value (by clearing or
+// cancelling it), which makes the next one the first. The table is one flat
+// array with open addressing, so that a lookup costs about one cache line
+// even for a quarter of a million values.
 class FirstPositions {
  public:
   template <typename ValueOf>
   FirstPositions(std::int32_t end, ValueOf valueOf) : next_(static_cast<std::size_t>(std::max(end, 0)), kNone) {
-    first_.reserve(next_.size());
+    while (slots_.size() < 2 * next_.size()) {
+      slots_.resize(slots_.size() * 2);
+      --shift_;
+    }
     for (std::int32_t p = end - 1; p >= 0; --p) {
       const double value = valueOf(p);
       if (!(value > 0)) continue;
-      auto [it, inserted] = first_.try_emplace(value, p);
-      if (!inserted) {
-        next_[static_cast<std::size_t>(p)] = it->second;
-        it->second = p;
-      }
+      Slot& slot = slots_[Find(value)];
+      if (slot.value == value) next_[static_cast<std::size_t>(p)] = slot.first;
+      slot = Slot{value, p};
     }
   }
 
   std::int32_t first(double value) const {
-    const auto it = first_.find(value);
-    return it == first_.end() ? kNone : it->second;
+    if (!(value > 0)) return kNone;
+    const Slot& slot = slots_[Find(value)];
+    return slot.value == value ? slot.first : kNone;
   }
 
   void takeFirst(double value) {
-    const auto it = first_.find(value);
-    if (it == first_.end()) return;
-    const std::int32_t next = next_[static_cast<std::size_t>(it->second)];
-    if (next == kNone) {
-      first_.erase(it);
-    } else {
-      it->second = next;
-    }
+    if (!(value > 0)) return;
+    Slot& slot = slots_[Find(value)];
+    if (slot.value == value && slot.first != kNone) slot.first = next_[static_cast<std::size_t>(slot.first)];
   }
 
  private:
-  std::unordered_map<double, std::int32_t> first_;
+  struct Slot {
+    double value = 0;  // 0: a free slot
+    std::int32_t first = kNone;
+  };
+
+  // The slot holding the value, or the free one where it goes.
+  std::size_t Find(double value) const {
+    constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15ULL;
+    const std::size_t mask = slots_.size() - 1;
+    auto i = static_cast<std::size_t>((std::bit_cast<std::uint64_t>(value) * kGoldenRatio) >> shift_);
+    while (slots_[i].value != 0 && slots_[i].value != value) i = (i + 1) & mask;
+    return i;
+  }
+
+  std::vector<Slot> slots_ = std::vector<Slot>(16);  // a power of two, at most half full
+  int shift_ = 60;                                   // 64 - log2 of the table size
   std::vector<std::int32_t> next_;
 };
 
