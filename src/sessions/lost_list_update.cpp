@@ -91,6 +91,7 @@ class Update {
     if (count_ < 0 || count_ > capacity_) return Fail(kListFullStep);
     CancelPairs();
     ClearRemoved();
+    // 3. The scanner gets ready for memory writes.
     if (writer_.link.SendCommand("DL")) return Fail("DL");
     if (WriteClearedPositions()) return true;
     DropAddedAlreadyPresent();
@@ -178,7 +179,7 @@ class Update {
     }
   }
 
-  // 8.
+  // 8. The sectors that received numbers are erased.
   bool EraseFilledSectors() {
     for (std::size_t sector = 0; sector < marks_.size(); ++sector) {
       if (marks_[sector] != kRewrite) continue;

@@ -1,7 +1,5 @@
 #include "sessions/organisations_writer.h"
 
-#include <algorithm>
-
 namespace vela {
 namespace {
 
@@ -11,22 +9,19 @@ constexpr std::size_t kWriteSize = 7;  // data bytes of one "WR"
 constexpr int kEraseSettleMs = 1000;
 
 const std::string& SlotText(const std::vector<std::string>& slots, int slot) {
-  static const std::string kNone;
-  return static_cast<std::size_t>(slot) < slots.size() ? slots[static_cast<std::size_t>(slot)] : kNone;
+  static const std::string kEmpty;
+  return static_cast<std::size_t>(slot) < slots.size() ? slots[static_cast<std::size_t>(slot)] : kEmpty;
 }
 
-// Reads the slots one by one; true in `differs` at the first that does not
-// hold its text. Returns true when a read failed.
-bool CompareSlots(ScannerLink& link, const MemoryLayout& layout, const std::vector<std::string>& slots, bool& differs) {
-  differs = false;
+enum class Comparison { kSame, kDiffers, kReadFailed };
+
+// Reads the slots one by one until one does not hold its text.
+Comparison CompareSlots(ScannerLink& link, const MemoryLayout& layout, const std::vector<std::string>& slots) {
   for (int slot = 0; slot < MemoryLayout::kOrganisationSlotCount; ++slot) {
-    if (link.SendCommand("RD" + AddressBytes(layout.organisationSlotAddress(slot)))) return true;
-    if (OrganisationSlotText(link.exchange().ReplyBuffer.data()) != SlotText(slots, slot)) {
-      differs = true;
-      return false;
-    }
+    if (link.SendCommand("RD" + AddressBytes(layout.organisationSlotAddress(slot)))) return Comparison::kReadFailed;
+    if (OrganisationSlotText(link.exchange().ReplyBuffer.data()) != SlotText(slots, slot)) return Comparison::kDiffers;
   }
-  return false;
+  return Comparison::kSame;
 }
 
 bool EraseOrganisationSectors(ScannerLink& link, const MemoryLayout& layout) {
@@ -68,9 +63,8 @@ std::string OrganisationSlotText(const std::uint8_t* slotBytes) {
 
 bool WriteOrganisations(ScannerLink& link, Clock& clock, const MemoryLayout& layout,
                         const std::vector<std::string>& organisationSlots) {
-  bool differs = false;
-  if (CompareSlots(link, layout, organisationSlots, differs)) return true;
-  if (!differs) return false;
+  const Comparison comparison = CompareSlots(link, layout, organisationSlots);
+  if (comparison != Comparison::kDiffers) return comparison == Comparison::kReadFailed;
 
   if (EraseOrganisationSectors(link, layout)) return true;
   clock.pauseMs(kEraseSettleMs);
