@@ -20,6 +20,19 @@ def wait_until(condition, timeout, interval=0.05):
     return value
 
 
+_accessibility_bus = None
+
+
+def start_accessibility_bus():
+    """One accessibility bus for the whole test run: the screen-reader library
+    keeps its connection to it for the life of the process."""
+    global _accessibility_bus
+    if _accessibility_bus is None:
+        _accessibility_bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
+                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(0.5)
+
+
 class Desktop:
     """A private home for one test: configuration, data and runtime folders.
     With accessibility, the programs' windows can be read as a screen reader does."""
@@ -36,10 +49,7 @@ class Desktop:
         if accessibility:
             self.env["QT_ACCESSIBILITY"] = "1"
             self.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-            self.processes.append(subprocess.Popen(
-                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            time.sleep(0.5)
+            start_accessibility_bus()
 
     def settings(self):
         path = os.path.join(self.env["XDG_CONFIG_HOME"], "Vela Scanner", "Vela Scanner.ini")
