@@ -18,6 +18,7 @@
 #include "sim/service/service_stand_in.h"
 #include "support/event_loop_wait.h"
 #include "support/service_stand_in_support.h"
+#include "support/special_owner.h"
 
 namespace vela {
 namespace {
@@ -26,20 +27,7 @@ using namespace std::chrono_literals;
 
 constexpr auto kGuard = 10s;  // a hang guard, never reached by a passing test
 
-RegistrationRecord SpecialOwner() {
-  RegistrationRecord owner;
-  owner.OwnerName = "Ann & Bob + Co 100%";
-  owner.AddressLine1 = "";
-  owner.EmailAddress = "ann-bob.x_y~z@mail.example";
-  owner.City = "Sainte-H\xE9l\xE8ne";
-  owner.County = "Essex";
-  owner.CountryNumber = 44;
-  owner.PostCode = "AA0 0AA";
-  owner.PhoneNumber = "+44 1632 960471";
-  return owner;
-}
-
-// The scanreg query of SpecialOwner() with serial 1234567 as it travels: Qt's
+// The scanreg query of test::OwnerWithSpecialCharacters() with serial 1234567 as it travels: Qt's
 // URL class writes the escapes of the unreserved characters - . _ ~ as the
 // characters themselves, which a web server reads the same (RFC 3986).
 constexpr const char* kSpecialOwnerQuery =
@@ -53,7 +41,7 @@ class WebServiceTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_NE(standIn_.listen(), 0);
     state_.ServerBaseUrl = standIn_.baseUrl();
-    state_.owner.Record = SpecialOwner();
+    state_.owner.Record = test::OwnerWithSpecialCharacters();
   }
 
   void Can(const std::string& endpoint, int status, Bytes body) {
@@ -106,7 +94,7 @@ TEST_F(WebServiceTest, SendsEveryRequestAsBuilt) {
     EXPECT_EQ(requests[i].query, expected[i].query) << i;
   }
 
-  const RegistrationRecord owner = SpecialOwner();
+  const RegistrationRecord owner = test::OwnerWithSpecialCharacters();
   const std::pair<const char*, std::string> values[] = {
       {"d", owner.OwnerName}, {"a", owner.AddressLine1}, {"b", owner.EmailAddress},
       {"y", owner.City},      {"w", owner.County},       {"c", "44"},
@@ -123,7 +111,8 @@ TEST_F(WebServiceTest, RegistrationRequestLineOnTheWire) {
   QTcpServer raw;
   ASSERT_TRUE(raw.listen(QHostAddress::LocalHost));
   state_.ServerBaseUrl = "http://127.0.0.1:" + std::to_string(raw.serverPort()) + "/beta/";
-  HttpTicket ticket = http_.getAsync(RegistrationUrl(state_.ServerBaseUrl, SpecialOwner(), 1234567), 5s, {});
+  HttpTicket ticket =
+      http_.getAsync(RegistrationUrl(state_.ServerBaseUrl, test::OwnerWithSpecialCharacters(), 1234567), 5s, {});
 
   QByteArray head;
   QTcpSocket* socket = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sessions/web_service_requests.h"
+#include "support/special_owner.h"
 
 namespace vela {
 namespace {
@@ -58,15 +59,7 @@ TEST(QueryNumber, WritesPlainDecimal) {
 
 TEST(WebServiceUrls, AreBuiltWithKeysInTheirOrderAndValuesEncoded) {
   const std::string base = "http://service.example/beta/";
-  RegistrationRecord owner;
-  owner.OwnerName = "Ann & Bob + Co 100%";
-  owner.AddressLine1 = "";
-  owner.EmailAddress = "ann-bob.x_y~z@mail.example";
-  owner.City = "Sainte-H\xE9l\xE8ne";
-  owner.County = "Essex";
-  owner.CountryNumber = 44;
-  owner.PostCode = "AA0 0AA";
-  owner.PhoneNumber = "+44 1632 960471";
+  const RegistrationRecord owner = test::OwnerWithSpecialCharacters();
 
   const TextCase cases[] = {
       {ServerTimeUrl(base), base + "getscannertime.php"},
