@@ -21,6 +21,7 @@ class AcknowledgingPort : public SerialPort {
   void setPortNumber(int number) override { number_ = number; }
   int portNumber() const override { return number_; }
   bool open() override { return true; }
+  OpenFailure lastOpenFailure() const override { return OpenFailure::None; }
   void close() override {}
   bool isOpen() const override { return true; }
   bool write(const Bytes& bytes) override {
