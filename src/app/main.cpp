@@ -3,7 +3,9 @@
 #include <QStandardPaths>
 
 #include "app/app_state.h"
+#include "app/autostart_entry.h"
 #include "app/startup.h"
+#include "app/ui/autostart_option.h"
 #include "app/ui/command_line.h"
 #include "app/ui/form1.h"
 #include "app/ui/scanner_link_thread.h"
@@ -25,7 +27,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName("Vela Scanner");
   QApplication::setApplicationVersion("1.2");
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
+  QApplication::setDesktopFileName(kDesktopId);
   const CommandLine options = ParseCommandLine(QApplication::arguments());
+  if (options.autostart) return ApplyAutostartOption(*options.autostart, QApplication::arguments());
 
   QtSettingsStore settings;
   const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
                    [&] { ShowWedgeSetup(state->flags, settings, &window); });
   window.Timer2->start();
   window.load();
-  window.show();
+  if (!options.hidden) window.show();
 
   QtHttpClient http;
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
