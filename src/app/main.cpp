@@ -21,15 +21,32 @@
 
 using namespace vela;
 
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("vela-companion");
+  QCoreApplication::setApplicationVersion("1.2");
+  // The options are read before any window exists, so --help, --version and
+  // --autostart work without a display.
+  const QStringList arguments = Arguments(argc, argv);
+  const CommandLine options = ParseCommandLine(arguments);
+  if (options.autostart) {
+    QCoreApplication core(argc, argv);
+    return ApplyAutostartOption(*options.autostart, arguments);
+  }
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName("vela-companion");
   QApplication::setApplicationDisplayName("Vela Scanner");
-  QApplication::setApplicationVersion("1.2");
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
   QApplication::setDesktopFileName(kDesktopId);
-  const CommandLine options = ParseCommandLine(QApplication::arguments());
-  if (options.autostart) return ApplyAutostartOption(*options.autostart, QApplication::arguments());
 
   QtSettingsStore settings;
   const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
