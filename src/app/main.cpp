@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "about/ui/help_dialogs.h"
 #include "app/app_state.h"
 #include "app/startup.h"
 #include "app/ui/command_line.h"
@@ -9,10 +10,12 @@
 #include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/glibc_locale_info.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_http_client.h"
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
   auto state = std::make_unique<AppState>();
   RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
 
+  QtHttpClient http;
   QtDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
@@ -48,11 +52,17 @@ int main(int argc, char** argv) {
   Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
   dialogs.setParent(&window);
   fileDialogs.setParent(&window);
+  GlibcLocaleInfo locale;
+  QtLauncher launcher;
+  HelpDialogs help(HelpServices{*state, http, folder, settings, dialogs, locale, launcher,
+                                [&window] { return window.lastScanner(); }},
+                   &window);
+  QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
+  QObject::connect(&window, &Form1::updateRequested, &help, &HelpDialogs::openUpdate);
   window.Timer2->start();
   window.load();
   window.show();
 
-  QtHttpClient http;
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
   link.start();
   const int status = QApplication::exec();
