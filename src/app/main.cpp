@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "about/ui/help_dialogs.h"
 #include "app/app_state.h"
 #include "app/autostart_entry.h"
 #include "app/startup.h"
@@ -11,10 +12,12 @@
 #include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/glibc_locale_info.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_http_client.h"
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/single_instance.h"
 #include "wedge/ui/frm_wedge.h"
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
   auto state = std::make_unique<AppState>();
   RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
 
+  QtHttpClient http;
   QtDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
@@ -72,11 +76,17 @@ int main(int argc, char** argv) {
   fileDialogs.setParent(&window);
   QObject::connect(&window, &Form1::wedgeSetupRequested, &window,
                    [&] { ShowWedgeSetup(state->flags, settings, &window); });
+  GlibcLocaleInfo locale;
+  QtLauncher launcher;
+  HelpDialogs help(HelpServices{*state, http, folder, settings, dialogs, locale, launcher,
+                                [&window] { return window.lastScanner(); }},
+                   &window);
+  QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
+  QObject::connect(&window, &Form1::updateRequested, &help, &HelpDialogs::openUpdate);
   window.Timer2->start();
   window.load();
   if (!options.hidden) window.show();
 
-  QtHttpClient http;
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
   link.start();
   const int status = QApplication::exec();

@@ -101,6 +101,7 @@ class ReadSessionRun {
     } else {
       session_.ScanAreaBank = 7;
     }
+    c_.view.showScannerIdentity(session_.SerialNumber, session_.ScannerVersion);
     c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
   }
 

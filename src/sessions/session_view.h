@@ -31,6 +31,10 @@ class SessionView : public virtual StatusLine {
 
   virtual void hideWindow() = 0;
 
+  // The serial number and version of the scanner just identified, which the
+  // window keeps for the About dialog.
+  virtual void showScannerIdentity(double serialNumber, const std::string& version) = 0;
+
   // A message box with a critical icon and an OK button; an empty title
   // stands for the application title.
   virtual void showErrorBox(const std::string& text, const std::string& title) = 0;

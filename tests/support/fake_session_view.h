@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sessions/session_view.h"
@@ -34,6 +35,9 @@ class FakeSessionView : public SessionView {
   void setWedgeItemEnabled(bool enabled) override { wedgeItemEnabled = enabled; }
   void removeWedgeCheckMark() override { ++checkMarkRemovals; }
   void hideWindow() override { hidden = true; }
+  void showScannerIdentity(double serialNumber, const std::string& version) override {
+    identities.push_back({serialNumber, version});
+  }
   void showErrorBox(const std::string& text, const std::string& title) override { errorBoxes.push_back({text, title}); }
   bool askYesNo(const std::string& text, const std::string& title) override {
     questions.push_back({text, title});
@@ -54,6 +58,7 @@ class FakeSessionView : public SessionView {
   std::optional<bool> wedgeItemEnabled;
   int checkMarkRemovals = 0;
   bool hidden = false;
+  std::vector<std::pair<double, std::string>> identities;
   std::vector<Box> errorBoxes;
   std::vector<Box> questions;
   std::optional<int> keyboardOutputPort;

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "about/about_labels.h"
 #include "app/app_state.h"
 #include "app/tray_icon_record.h"
 #include "platform/clipboard.h"
@@ -60,6 +61,9 @@ class Form1 : public QMainWindow {
   void insertChipLine(int position, const std::string& line);
   void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText);
   const std::string& scanLog() const { return ScanLog; }
+  // The scanner last identified by a session, for the About dialog.
+  void showScannerIdentity(const ScannerIdentity& scanner) { lastScanner_ = scanner; }
+  const ScannerIdentity& lastScanner() const { return lastScanner_; }
 
  signals:
   void openRequested();
@@ -85,6 +89,7 @@ class Form1 : public QMainWindow {
   Form1Services services_;
   std::vector<std::string> ScannedChips;
   std::string ScanLog;
+  ScannerIdentity lastScanner_;
   TrayIconRecord tray_;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QLabel* Image1 = nullptr;

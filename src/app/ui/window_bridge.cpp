@@ -60,6 +60,10 @@ void WindowBridge::hideWindow() {
   Post([this] { window_.hide(); });
 }
 
+void WindowBridge::showScannerIdentity(double serialNumber, const std::string& version) {
+  Post([this, serialNumber, version] { window_.showScannerIdentity({serialNumber, version}); });
+}
+
 void WindowBridge::showErrorBox(const std::string& text, const std::string& title) {
   messageBox(text, title, BoxIcon::Critical, BoxButtons::Ok);
 }

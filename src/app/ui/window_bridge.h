@@ -29,6 +29,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   void setWedgeItemEnabled(bool enabled) override;
   void removeWedgeCheckMark() override;
   void hideWindow() override;
+  void showScannerIdentity(double serialNumber, const std::string& version) override;
   void showErrorBox(const std::string& text, const std::string& title) override;
   bool askYesNo(const std::string& text, const std::string& title) override;
   void startKeyboardOutput(int port) override;
