@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
   dialogs.setParent(&window);
   fileDialogs.setParent(&window);
+  if (options.enableSpreadsheet) window.enableSpreadsheet();
   window.Timer2->start();
   window.load();
   window.show();
