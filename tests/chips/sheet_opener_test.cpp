@@ -9,8 +9,8 @@
 #include "app/ui/form1.h"
 #include "chips/xlsx_fixture.h"
 #include "platform/qt/qt_clipboard.h"
-#include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "support/fake_settings.h"
 #include "support/fixed_date_time.h"
 #include "support/temp_folder.h"
@@ -42,7 +42,7 @@ class SheetOpenerTest : public ::testing::Test {
 
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   test::FakeSettings settings;
-  QtDialogs dialogs;
+  test::FakeDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
@@ -53,7 +53,7 @@ class SheetOpenerTest : public ::testing::Test {
 TEST(SheetMenuItems, OpenAndProgramAreEnabledOnlyOnRequest) {
   auto state = std::make_unique<AppState>();
   test::FakeSettings settings;
-  QtDialogs dialogs;
+  test::FakeDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
@@ -84,7 +84,7 @@ TEST_F(SheetOpenerTest, OpenLoadsTheSheetBetweenTurnsOfTheMessageLoop) {
   EXPECT_EQ(window.ProgressLabel->text(), "Loaded Excel sheet");
   EXPECT_EQ(state->sheet.SheetChipLabels[249], "Horse 249");
   EXPECT_EQ(state->sheet.ChipImageLast, 250 * 9);
-  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(SheetOpenerTest, ACancelledDialogChangesNothing) {
@@ -95,7 +95,7 @@ TEST_F(SheetOpenerTest, ACancelledDialogChangesNothing) {
   EXPECT_EQ(window.windowTitle(), "Vela Scanner V1.2");
   EXPECT_EQ(window.ProgressLabel->text(), "Progress: No scanner detected");
   EXPECT_TRUE(window.mnuOpen->isEnabled());
-  EXPECT_TRUE(dialogs.shown().empty());
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(SheetOpenerTest, FileNamesKeepTheirLettersInTheCaptionAndInTheBox) {
@@ -109,20 +109,19 @@ TEST_F(SheetOpenerTest, FileNamesKeepTheirLettersInTheCaptionAndInTheBox) {
   EXPECT_TRUE(window.windowTitle().contains(QString::fromUtf8("Chevaux \xC3\xA9t\xC3\xA9")));
 
   fileDialogs.setNextFileName(bad);
-  dialogs.setNextAnswer(BoxAnswer::Ok);
   window.mnuOpen->trigger();
   FinishLoad();
 
   EXPECT_EQ(window.windowTitle(), "Vela Scanner - Loaded " + QString::fromStdString(good));
   EXPECT_EQ(window.ProgressLabel->text(), "Loaded Excel sheet");
   EXPECT_EQ(state->sheet.ChipImageLast, 27);
-  ASSERT_EQ(dialogs.shown().size(), 1u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
   const std::string shownPath = (folder.path() / "Chevaux \xE9t\xE9/notes.xlsx").string();
-  EXPECT_EQ(dialogs.shown()[0].text, "The spreadsheet " + shownPath +
-                                         " could not be loaded: it is not an Excel workbook (.xlsx). The chip "
-                                         "numbers and names loaded before are kept.");
-  EXPECT_EQ(dialogs.shown()[0].icon, BoxIcon::Critical);
-  EXPECT_EQ(dialogs.shown()[0].buttons, BoxButtons::Ok);
+  EXPECT_EQ(dialogs.shown[0].text, "The spreadsheet " + shownPath +
+                                       " could not be loaded: it is not an Excel workbook (.xlsx). The chip "
+                                       "numbers and names loaded before are kept.");
+  EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Critical);
+  EXPECT_EQ(dialogs.shown[0].buttons, BoxButtons::Ok);
 }
 
 }  // namespace
