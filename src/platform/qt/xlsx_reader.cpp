@@ -1,6 +1,5 @@
 #include "platform/qt/xlsx_reader.h"
 
-#include <QDir>
 #include <QFile>
 #include <algorithm>
 #include <charconv>
@@ -8,7 +7,7 @@
 #include <deque>
 
 #include "chips/sheet_number_text.h"
-#include "platform/qt/cp1252.h"
+#include "platform/qt/xlsx_package.h"
 #include "platform/qt/xlsx_xml_part.h"
 
 namespace vela {
@@ -58,154 +57,6 @@ std::string CellName(int row, int column) {
   for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
   return name + std::to_string(row);
 }
-
-// Characters that XML cannot carry are written "_xHHHH_" in spreadsheet
-// texts; "_x005F_" stands for the underscore itself.
-QString Unescaped(const QString& text) {
-  if (!text.contains(u"_x")) return text;
-  QString plain;
-  plain.reserve(text.size());
-  for (qsizetype at = 0; at < text.size(); ++at) {
-    if (text[at] == u'_' && at + 6 < text.size() && text[at + 1] == u'x' && text[at + 6] == u'_') {
-      bool ok = false;
-      const ushort code = text.mid(at + 2, 4).toUShort(&ok, 16);
-      if (ok) {
-        plain.append(QChar(code));
-        at += 6;
-        continue;
-      }
-    }
-    plain.append(text[at]);
-  }
-  return plain;
-}
-
-// A text of the file (UTF-8) as the system holds texts: single-byte.
-std::string SheetText(const std::string& utf8) { return ToCp1252(Unescaped(QString::fromStdString(utf8))); }
-
-// The folder of a part, with its closing "/"; empty for the package root.
-QString FolderOf(const QString& part) { return part.left(part.lastIndexOf(u'/') + 1); }
-
-// A relationship's target as a part name: relative to the folder of the part
-// that names it, or from the root when it starts with "/".
-QString ResolveTarget(const QString& ofPart, const QString& target) {
-  return QDir::cleanPath(target.startsWith(u'/') ? target.mid(1) : FolderOf(ofPart) + target);
-}
-
-// Where the relationships of a part are kept; those of the package itself
-// (the empty part name) in "_rels/.rels".
-QString RelationshipsPart(const QString& ofPart) {
-  return FolderOf(ofPart) + "_rels/" + ofPart.mid(ofPart.lastIndexOf(u'/') + 1) + ".rels";
-}
-
-bool HasType(const std::string& type, std::string_view kind) { return type.ends_with(kind); }
-
-QString FromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-// The text of string items (<si>) and inline strings (<is>): their <t>
-// elements, directly or in runs, but not those of phonetic guides (<rPh>).
-class TextCollector {
- public:
-  void start(std::string_view name) {
-    if (name == "rPh") {
-      ++phonetic_;
-    } else if (name == "t") {
-      collecting_ = phonetic_ == 0;
-    }
-  }
-  void end(std::string_view name) {
-    if (name == "rPh") {
-      --phonetic_;
-    } else if (name == "t") {
-      collecting_ = false;
-    }
-  }
-  bool collecting() const { return collecting_; }
-
- private:
-  int phonetic_ = 0;
-  bool collecting_ = false;
-};
-
-class SharedStringsHandler : public XmlHandler {
- public:
-  explicit SharedStringsHandler(std::vector<std::string>& strings) : strings_(strings) {}
-
-  void startElement(std::string_view name, const XML_Char**) override {
-    if (name == "si") {
-      inItem_ = true;
-      text_.clear();
-    } else if (inItem_) {
-      collector_.start(name);
-    }
-  }
-  void endElement(std::string_view name) override {
-    if (name == "si") {
-      strings_.push_back(SheetText(text_));
-      inItem_ = false;
-    } else if (inItem_) {
-      collector_.end(name);
-    }
-  }
-  void characters(std::string_view text) override {
-    if (collector_.collecting()) text_ += text;
-  }
-
- private:
-  std::vector<std::string>& strings_;
-  bool inItem_ = false;
-  TextCollector collector_;
-  std::string text_;
-};
-
-struct WorkbookSheet {
-  std::string name;
-  std::string relationshipId;
-};
-
-class WorkbookHandler : public XmlHandler {
- public:
-  void startElement(std::string_view name, const XML_Char** attributes) override {
-    if (name == "sheet") {
-      sheets.push_back(
-          {std::string(AttributeValue(attributes, "name")), std::string(NamespacedAttributeValue(attributes, "id"))});
-    }
-  }
-  void endElement(std::string_view) override {}
-  void characters(std::string_view) override {}
-
-  std::vector<WorkbookSheet> sheets;  // in the workbook's order
-};
-
-}  // namespace
-
-// A relationship of a part to another.
-struct XlsxRelationship {
-  std::string id;
-  std::string type;
-  QString target;  // the part it names
-};
-
-namespace {
-
-class RelationshipsHandler : public XmlHandler {
- public:
-  explicit RelationshipsHandler(const QString& ofPart) : ofPart_(ofPart) {}
-
-  void startElement(std::string_view name, const XML_Char** attributes) override {
-    if (name != "Relationship" || AttributeValue(attributes, "TargetMode") == "External") return;
-    relationships.push_back({std::string(AttributeValue(attributes, "Id")),
-                             std::string(AttributeValue(attributes, "Type")),
-                             ResolveTarget(ofPart_, FromUtf8(AttributeValue(attributes, "Target")))});
-  }
-  void endElement(std::string_view) override {}
-  void characters(std::string_view) override {}
-
-  std::vector<XlsxRelationship> relationships;
-
- private:
-  const QString& ofPart_;
-};
 
 }  // namespace
 
@@ -376,7 +227,7 @@ bool XlsxReader::OpenFirstWorksheet() {
   if (!package) return false;
   QString workbook = "xl/workbook.xml";
   for (const XlsxRelationship& relationship : *package) {
-    if (HasType(relationship.type, "/officeDocument")) {
+    if (HasType(relationship, "/officeDocument")) {
       workbook = relationship.target;
       break;
     }
@@ -400,7 +251,7 @@ bool XlsxReader::OpenFirstWorksheet() {
   const auto& sheets = workbookSheets.sheets;
   const auto first = std::find_if(sheets.begin(), sheets.end(), [&](const WorkbookSheet& sheet) {
     const XlsxRelationship* part = partOf(sheet.relationshipId);
-    return part == nullptr || HasType(part->type, "/worksheet");
+    return part == nullptr || HasType(*part, "/worksheet");
   });
   if (first == sheets.end()) return Fail("its workbook has no worksheet");
   const std::string missing = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
@@ -410,7 +261,7 @@ bool XlsxReader::OpenFirstWorksheet() {
   // Shared strings the workbook names but the file lacks leave the table
   // empty: a cell that refers to one fails.
   for (const XlsxRelationship& relationship : *relationships) {
-    if (!HasType(relationship.type, "/sharedStrings")) continue;
+    if (!HasType(relationship, "/sharedStrings")) continue;
     SharedStringsHandler strings(sharedStrings_);
     if (ReadPart(relationship.target, strings) == PartRead::Failed) return false;
   }
