@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
                    &window);
   QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
   QObject::connect(&window, &Form1::updateRequested, &help, &HelpDialogs::openUpdate);
+  if (options.enableSpreadsheet) window.enableSpreadsheet();
   window.Timer2->start();
   window.load();
   if (!options.hidden) window.show();

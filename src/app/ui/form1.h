@@ -41,6 +41,8 @@ class Form1 : public QMainWindow {
   QListWidget* ChipListBox = nullptr;
   QLabel* ProgressLabel = nullptr;
   QLabel* UpdateLabel = nullptr;
+  QAction* mnuOpen = nullptr;
+  QAction* mnuProgram = nullptr;
   QAction* mnuAdvancedKeyboardWedgeOn = nullptr;
   QMenu* mPopupSys = nullptr;
   // The show check. The connection poll's Timer1 and the WedgeTimer run on
@@ -54,6 +56,8 @@ class Form1 : public QMainWindow {
   void trayMessage(int message);
   // Shows the window in its normal state and brings it to the front.
   void restore();
+  // Enables File > Open and File > Program, which are created disabled.
+  void enableSpreadsheet();
 
   // What the sessions report: the list's lines, the chips they show and the
   // report lines added to the scan log.
