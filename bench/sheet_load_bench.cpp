@@ -93,11 +93,6 @@ BENCHMARK(BM_LoadSheetOf100001Rows)->Unit(benchmark::kMillisecond)->MeasureProce
 
 void BM_OpenInTheMainWindow(benchmark::State& state) {
   const std::string& path = BenchSheet();
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vela_gui_benchmarks";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
   auto appState = std::make_unique<AppState>();
   test::FakeSettings settings;
   test::FakeDialogs dialogs;  // answers the box that one row did not fit
@@ -113,6 +108,7 @@ void BM_OpenInTheMainWindow(benchmark::State& state) {
     auto start = Clock::now();
     window.mnuOpen->trigger();
     longestTurn = std::max(longestTurn, MillisecondsSince(start));
+    // The benchmark plays the message loop's part, one turn at a time.
     while (!window.mnuOpen->isEnabled()) {
       start = Clock::now();
       QCoreApplication::processEvents();
