@@ -101,7 +101,7 @@ void BM_OpenInTheMainWindow(benchmark::State& state) {
   test::FixedDateTime dateTime;
   Form1 window(*appState, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
   window.enableSpreadsheet();
-  window.show();
+  // The window stays hidden: the load only needs its message loop.
   double longestTurn = 0;
   for (auto _ : state) {
     fileDialogs.setNextFileName(path);
