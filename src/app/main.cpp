@@ -19,6 +19,7 @@
 #include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/quit_on_signal.h"
 #include "platform/qt/single_instance.h"
 #include "wedge/ui/frm_wedge.h"
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
 
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
   link.start();
+  QuitOnTerminationSignals(&app);
   const int status = QApplication::exec();
   link.stop();
   link.wait();

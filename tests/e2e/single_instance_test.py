@@ -30,6 +30,9 @@ class SingleInstance(unittest.TestCase):
         self.assertIsNone(first.poll(), "the first instance keeps running")
         self.assertTrue(harness.visible_windows("Vela Scanner V1.2"))
 
+        first.terminate()  # as at a logout: the program closes cleanly
+        self.assertEqual(first.wait(10), 0)
+
     def test_lock_of_a_killed_instance_is_taken_over(self):
         first = self.desktop.companion()
         self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
