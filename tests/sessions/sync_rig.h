@@ -147,6 +147,13 @@ class SyncMachine {
     SyncSession({state, link, sim.port, sim.clock, view, folder_, dateTime}, service, port);
   }
 
+  // The program ended and started again: what it held in memory is gone.
+  void Restart() {
+    state.flags.ResetPending = false;
+    state.session = {};
+    state.lost = {};
+  }
+
   // Unplugged and plugged in again: the scanner wakes and answers.
   void Replug() {
     sim.device.stopAnsweringAfter(1 << 30);
