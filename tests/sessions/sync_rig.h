@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,15 @@
 #include "support/fixed_date_time.h"
 #include "support/simulated_scanner.h"
 #include "support/temp_folder.h"
+
+namespace vela {
+
+// How a failed check shows a lost-list entry.
+inline void PrintTo(const LostEntry& entry, std::ostream* out) {
+  *out << ChipNumberText(LostEntryChip(entry.value)) << "/" << entry.status;
+}
+
+}  // namespace vela
 
 namespace vela::test {
 
