@@ -122,11 +122,12 @@ class SyncSessionRun : public SessionRun {
   }
 
   // Erases the scanner and forgets its cache: the session then rebuilds the
-  // cache from the empty list and downloads the whole lost list.
+  // cache from the empty list and downloads the whole lost list. Until the
+  // reset is done it is owed, also to a later run of the program.
   void ResetIfPending() {
     if (!flags_.ResetPending) return;
-    if (c_.folder.exists(CacheFile())) RemoveFile(CacheFile());
     listUnsettled_ = true;
+    if (c_.folder.exists(CacheFile())) RemoveFile(CacheFile());
     SendMemoryReset(steps_);
     listUnsettled_ = false;
     flags_.ResetPending = false;
@@ -203,10 +204,6 @@ class SyncSessionRun : public SessionRun {
     return changes;
   }
 
-  // From the first change to the scanner's list until the time stamp that
-  // goes with it is written, the cache file no longer describes the scanner
-  // although both time stamps still agree: a session that ends in between
-  // leaves "ReWrite", so that the next one rebuilds instead of trusting it.
   void UpdateScannerList(LostListChanges changes) {
     listUnsettled_ = !changes.AddedNumbers.empty() || !changes.RemovedNumbers.empty();
     const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode};
@@ -324,6 +321,12 @@ class SyncSessionRun : public SessionRun {
   std::int16_t country_ = 0;
   MemoryLayout layout_;
   std::string uploadText_;
+  // From the start of a reset, or from the first change to the scanner's
+  // list, until the time stamp that goes with it is written (or the cache
+  // saved), the cache file no longer describes the scanner although both
+  // time stamps may still agree: a session that ends in between leaves
+  // "ReWrite", so that the next one resets and rebuilds instead of trusting
+  // the cache and writing over entries it does not know of.
   bool listUnsettled_ = false;
 };
 

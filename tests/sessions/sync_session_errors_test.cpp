@@ -131,8 +131,8 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
          x.folder.failingRemovals.insert(kCache);
        },
        {{std::string("Software Error - Can't delete file /data/CSM00012345.csf") + kSoftwareErrorEnd, ""}},
-       std::nullopt,
-       nullptr},
+       "ReWrite",
+       [](Machine& x) { x.folder.failingRemovals.clear(); }},
       {"marker cannot be read",
        [](Machine& x) {
          x.folder.files[kMarker] = "ClearScan";
