@@ -161,6 +161,15 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
        {{"Device Unplugged during write: CE", "USB Fail"}},
        "ReWrite",
        [](Machine&) {}},
+      {"scanner's list longer than the host's",
+       [](Machine& x) {
+         // 260000 cleared entries: they fit the reply buffer, not the host's list.
+         x.m.device().storeMemory(0, Bytes(260000 * 7, '\0'));
+       },
+       {{std::string("Software Error - The scanner's lost list is longer than 250001 entries") + kSoftwareErrorEnd,
+         ""}},
+       std::nullopt,
+       nullptr},
       {"port that cannot be opened",
        [](Machine& x) { x.m.sim.ports.unplug(SyncMachine::kPort); },
        {{std::string("Software Error - Can't open port 7") + kSoftwareErrorEnd, ""}},

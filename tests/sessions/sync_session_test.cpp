@@ -298,6 +298,28 @@ TEST(SyncSession, TestModeSendsNoRegistrationNorUploadButWritesTheListAndSaysMor
   ExpectScannerListAsService(m, world);
 }
 
+// A list that uses the very last host position still matches chips there,
+// and the search for a chip ends at that position.
+TEST(SyncSession, ChipOnTheLastPositionOfAFullHostListIsMarkedLost) {
+  SyncWorld world;
+  ScriptFirstSync(world);
+  SyncMachine m(world);
+  m.Run();
+  m.Replug();
+  auto cache = m.Cache();
+  ASSERT_TRUE(cache);
+  cache->LostList.back() = 826000000000222;
+  cache->LostListCount = static_cast<std::int32_t>(kLostListSlots);
+  ASSERT_TRUE(world.files.write(m.CacheName(), EncodeCacheFile(*cache)));
+  world.Script([](sim::ServiceScript& s) { s.lostChanges.clear(); });  // an empty reply: rejected
+  m.device().addScannedChip(kIso);
+
+  m.Run();
+
+  EXPECT_TRUE(m.view.errorBoxes.empty());
+  EXPECT_EQ(m.view.listLines, (Codes{kIso + "       Yes"}));
+}
+
 // The marker a failed session left is dealt with first and then removed.
 TEST(SyncSession, RecoveryMarkerIsActedOnBeforeAnythingElse) {
   const struct {
