@@ -205,7 +205,7 @@ class SyncSessionRun : public SessionRun {
   }
 
   void UpdateScannerList(LostListChanges changes) {
-    listUnsettled_ = !changes.AddedNumbers.empty() || !changes.RemovedNumbers.empty();
+    if (!changes.AddedNumbers.empty() || !changes.RemovedNumbers.empty()) listUnsettled_ = true;
     const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode};
     if (!UpdateLostList(writer, std::move(changes), lost_, session_.FailedCommand)) return;
     if (session_.FailedCommand == kListFullStep) throw LostListFull{};
