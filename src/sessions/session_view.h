@@ -14,6 +14,9 @@ class SessionView : public virtual StatusLine {
  public:
   // The window's title bar.
   virtual void setCaption(const std::string& caption) = 0;
+  // The label under the status line that tells when the scanner's lost list
+  // was last brought up to date (UpdateLabel).
+  virtual void setUpdateLabel(const std::string& text) = 0;
 
   // The chip list (ChipListBox).
   virtual void clearChipList() = 0;

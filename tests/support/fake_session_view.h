@@ -23,6 +23,7 @@ class FakeSessionView : public SessionView {
 
   void showStatus(const std::string& caption) override { statuses.push_back(caption); }
   void setCaption(const std::string& caption) override { captions.push_back(caption); }
+  void setUpdateLabel(const std::string& text) override { updateLabel = text; }
   void clearChipList() override { listLines.clear(); }
   void insertChipLine(int position, const std::string& line) override {
     const auto at = std::min<std::size_t>(static_cast<std::size_t>(position), listLines.size());
@@ -52,6 +53,7 @@ class FakeSessionView : public SessionView {
 
   std::vector<std::string> statuses;
   std::vector<std::string> captions;
+  std::optional<std::string> updateLabel;
   std::vector<std::string> listLines;
   std::vector<std::string> keptChips;
   std::string keptScanLog;

@@ -36,6 +36,10 @@ void WindowBridge::setCaption(const std::string& caption) {
   Post([this, caption] { window_.setWindowTitle(FromCp1252(caption)); });
 }
 
+void WindowBridge::setUpdateLabel(const std::string& text) {
+  Post([this, text] { window_.UpdateLabel->setText(FromCp1252(text)); });
+}
+
 void WindowBridge::clearChipList() {
   Post([this] { window_.clearChipList(); });
 }

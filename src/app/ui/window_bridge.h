@@ -23,6 +23,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
 
   void showStatus(const std::string& caption) override;
   void setCaption(const std::string& caption) override;
+  void setUpdateLabel(const std::string& text) override;
   void clearChipList() override;
   void insertChipLine(int position, const std::string& line) override;
   void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) override;
