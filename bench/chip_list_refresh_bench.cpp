@@ -47,7 +47,7 @@ void BM_ChipListRefresh(benchmark::State& state) {
   std::size_t lost = 0;
   for (auto _ : state) {
     view.listLines.reserve(tables.chips.size());
-    ChipRemarks remarks(tables.state->lost, tables.state->sheet);
+    ChipRemarks remarks(tables.state->lost, tables.state->sheet, tables.chips);
     ChipListRefresh list(tables.state->session, view, "12/12/26 18:00");
     lost = 0;
     for (const std::string& chip : tables.chips) {

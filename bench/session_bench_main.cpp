@@ -3,6 +3,8 @@
 // against the serial line's own limit: the time the line needs for the bytes
 // that crossed it (10 bits a byte at 115200 baud) plus the waits the sessions
 // prescribe. What the host spends beyond that is overhead.
+#include <time.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
@@ -26,8 +28,8 @@
 #include "sessions/lost_list_update.h"
 #include "sessions/memory_layout.h"
 #include "sessions/read_session.h"
-#include "simulated_scanner_process.h"
 #include "support/fake_session_view.h"
+#include "support/scanner_sim_process.h"
 
 namespace vela::bench {
 namespace {
@@ -46,10 +48,12 @@ struct Bench {
   }
 
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
+  // The ports and clock as the scanner link's thread sets them up.
   PortDirectory directory;
-  QtSerialPort serialPort{directory};
+  PortInputWait inputWait;
+  QtSerialPort serialPort{directory, &inputWait};
   CountingPort port{serialPort};
-  SteadyClock clock;
+  SteadyClock clock{[this](std::chrono::microseconds limit) { inputWait.wait(limit); }};
   test::FakeSessionView view;
   ScannerLink link{port, clock, view};
   FileAppFolder folder;
@@ -59,7 +63,7 @@ struct Bench {
 
 struct Scenario {
   std::string name;
-  std::vector<std::string> simOptions;
+  QStringList simOptions;
   double prescribedWaits;
   std::function<void(Bench&)> prepare;
   std::function<std::string(Bench&)> run;  // "" when the session went as it should
@@ -73,7 +77,7 @@ std::string ReadSessionOutcome(Bench& b, std::size_t chips) {
 
 Scenario ReadSessionScenario(std::size_t chips) {
   return {"read session, " + std::to_string(chips) + " chips",
-          {"--scans", std::to_string(chips)},
+          {"--scans", QString::number(chips)},
           kReadSessionWaits,
           [](Bench&) {},
           [chips](Bench& b) {
@@ -139,24 +143,35 @@ struct Result {
   std::size_t bytes;
   double limit;
   double measured;
+  double hostCpu;
   std::string outcome;
   double overheadPercent() const { return (measured - limit) / limit * 100.0; }
 };
 
-Result Measure(const Scenario& scenario, const std::string& simProgram, const QTemporaryDir& dir) {
-  const QString link = dir.filePath("scanner");
-  SimulatedScannerProcess sim(simProgram, link.toStdString(), [&] {
-    std::vector<std::string> options{"--paced"};
-    options.insert(options.end(), scenario.simOptions.begin(), scenario.simOptions.end());
-    return options;
-  }());
-  Bench bench(link, dir.path().toStdString());
+// The processor time this program has used, all threads.
+double ProcessCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+Result Measure(const Scenario& scenario) {
+  test::ScannerSimProcess sim(QStringList{"--paced"} + scenario.simOptions, true);
+  if (!sim.linked()) return {scenario.name, 0, 0, 0, 0, "vela-scanner-sim did not start"};
+  QTemporaryDir dataDir;
+  Bench bench(sim.link(), dataDir.path().toStdString());
   scenario.prepare(bench);
+  const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   const std::string outcome = scenario.run(bench);
   const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const std::size_t bytes = bench.port.written + bench.port.read;
-  return {scenario.name, bytes, bytes * kSecondsPerByte + scenario.prescribedWaits, measured, outcome};
+  return {scenario.name,
+          bytes,
+          bytes * kSecondsPerByte + scenario.prescribedWaits,
+          measured,
+          ProcessCpuSeconds() - cpuStart,
+          outcome};
 }
 
 // Peak resident memory of this process, in KiB.
@@ -185,24 +200,16 @@ std::vector<Scenario> AllScenarios() {
 int main(int argc, char** argv) {
   using namespace vela::bench;
   QCoreApplication app(argc, argv);
-  std::string simProgram = VELA_SCANNER_SIM;
-  std::string only;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string option = argv[i];
-    if (option == "--sim") simProgram = argv[i + 1];
-    if (option == "--only") only = argv[i + 1];
-  }
-  QTemporaryDir dir;
-  if (!dir.isValid()) return 1;
+  const std::string only = argc == 3 && std::string(argv[1]) == "--only" ? argv[2] : "";
 
-  std::printf("| Scenario | Bytes on the line | Limit (s) | Measured (s) | Overhead %% |\n");
-  std::printf("|---|---:|---:|---:|---:|\n");
+  std::printf("| Scenario | Bytes on the line | Limit (s) | Measured (s) | Overhead %% | Host CPU (s) |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|\n");
   int failures = 0;
   for (const Scenario& scenario : AllScenarios()) {
     if (!only.empty() && scenario.name.find(only) == std::string::npos) continue;
-    const Result r = Measure(scenario, simProgram, dir);
-    std::printf("| %s | %zu | %.3f | %.3f | %.2f |\n", r.name.c_str(), r.bytes, r.limit, r.measured,
-                r.overheadPercent());
+    const Result r = Measure(scenario);
+    std::printf("| %s | %zu | %.3f | %.3f | %.2f | %.3f |\n", r.name.c_str(), r.bytes, r.limit, r.measured,
+                r.overheadPercent(), r.hostCpu);
     if (!r.outcome.empty()) {
       std::fprintf(stderr, "%s: %s\n", r.name.c_str(), r.outcome.c_str());
       ++failures;

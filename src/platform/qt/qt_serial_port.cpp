@@ -39,11 +39,14 @@ bool QtSerialPort::open() {
   // open and usable all the same.
   port_.setRequestToSend(false);
   port_.clearError();
+  if (inputWait_) inputWait_->watch(port_.handle());
   return true;
 }
 
 void QtSerialPort::close() {
-  if (port_.isOpen()) port_.close();
+  if (!port_.isOpen()) return;
+  if (inputWait_) inputWait_->unwatch(port_.handle());
+  port_.close();
 }
 
 bool QtSerialPort::write(const Bytes& bytes) {
