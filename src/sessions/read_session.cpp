@@ -131,7 +131,7 @@ class ReadSessionRun : public SessionRun {
   // without a remark, hexadecimal chips marked when lost, ISO chips with
   // their spreadsheet label. Chip texts of other lengths are not listed.
   void RefreshChipList() {
-    ChipRemarks remarks(c_.state.lost, c_.state.sheet);
+    ChipRemarks remarks(c_.state.lost, c_.state.sheet, session_.DownloadedChips);
     ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
     for (std::size_t k = 1; k < kDownloadSlots; ++k) {
       const std::string& chip = session_.DownloadedChips[k];

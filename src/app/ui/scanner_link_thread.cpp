@@ -61,11 +61,12 @@ void ScannerLinkThread::stop() { stopping_ = true; }
 void ScannerLinkThread::run() {
   PortDirectory directory;
   for (const QString& entry : serialPorts_) directory.addExplicit(entry);
-  QtSerialPort MSComm1(directory);
-  QtSerialPort MSComm2(directory);
-  QtSerialPort MSComm3(directory);
+  PortInputWait inputWait;
+  QtSerialPort MSComm1(directory, &inputWait);
+  QtSerialPort MSComm2(directory, &inputWait);
+  QtSerialPort MSComm3(directory, &inputWait);
   QtSettingsStore settings;
-  SteadyClock clock;
+  SteadyClock clock([&inputWait](std::chrono::microseconds limit) { inputWait.wait(limit); });
 
   std::unique_ptr<ConnectionPoll> poll;
   std::unique_ptr<KeyboardWedgeOutput> wedge;
