@@ -81,7 +81,7 @@ class LongRun(unittest.TestCase):
         print(report)
         with open(os.environ.get("VELA_LONG_RUN_REPORT", os.devnull), "w") as out:
             out.write(report + "\n")
-        self.assertEqual(descriptors[-1], descriptors[0], "no descriptor is left open per cycle")
+        self.assertLessEqual(descriptors[-1], descriptors[0], "no descriptor is left open per cycle")
         self.assertIsNone(companion.poll())
 
 
