@@ -9,6 +9,7 @@
 #include "sessions/chip_remarks.h"
 #include "sessions/recovery_marker.h"
 #include "sessions/resetting_progress.h"
+#include "sessions/scan_records.h"
 #include "sessions/session_errors.h"
 #include "sessions/session_run.h"
 
@@ -16,7 +17,6 @@ namespace vela {
 namespace {
 
 constexpr int kFirstNonPort = 255;
-constexpr std::int32_t kRecordSize = 6;
 constexpr std::size_t kPageSize = 256;
 constexpr std::uint32_t kLabelImageAddress = 1048576;
 
@@ -64,11 +64,7 @@ class ReadSessionRun : public SessionRun {
   // beyond the 3100th are dropped.
   void DownloadScannedChips() {
     steps_.Send("SC");
-    const ExchangeState& reply = c_.link.exchange();
-    std::size_t k = 1;
-    for (std::int32_t at = 0; at <= reply.ReplyCount - 7 && k < kDownloadSlots; at += kRecordSize, ++k) {
-      ScanRecord record;
-      std::copy_n(reply.ReplyBuffer.begin() + at, kRecordSize, record.begin());
+    ForEachScanRecord(c_.link.exchange(), [this](std::size_t k, const ScanRecord& record) {
       const DecodedChip chip = DecodeScanRecord(record);
       session_.DownloadedChips[k] = chip.text;
       if (record[5] != 0) {
@@ -76,7 +72,7 @@ class ReadSessionRun : public SessionRun {
       } else {
         session_.DownloadedChipValues[k] = 0;
       }
-    }
+    });
     ShowVerbose("Got scanned chips");
   }
 

@@ -4,13 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "sessions/scan_records.h"
+
 namespace vela {
-namespace {
-
-constexpr std::int32_t kRecordSize = 6;
-
-}  // namespace
-
 DecodedChip DecodeSyncScanRecord(const ScanRecord& r) {
   const std::array<std::uint8_t, 5> low{r[4], r[3], r[2], r[1], r[0]};
   const bool hexadecimal = r[5] == 0 || r[5] == 255;
@@ -20,15 +16,12 @@ DecodedChip DecodeSyncScanRecord(const ScanRecord& r) {
 
 std::vector<std::string> StoreSyncDownload(const ExchangeState& reply, SessionState& session) {
   std::vector<std::string> texts;
-  std::size_t k = 1;
-  for (std::int32_t at = 0; at <= reply.ReplyCount - 7 && k < kDownloadSlots; at += kRecordSize, ++k) {
-    ScanRecord record;
-    std::copy_n(reply.ReplyBuffer.begin() + at, kRecordSize, record.begin());
+  ForEachScanRecord(reply, [&](std::size_t k, const ScanRecord& record) {
     const DecodedChip chip = DecodeSyncScanRecord(record);
     session.DownloadedChips[k] = chip.text;
     session.DownloadedChipValues[k - 1] = chip.value;
     texts.push_back(chip.text);
-  }
+  });
   return texts;
 }
 
