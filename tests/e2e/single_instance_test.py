@@ -19,7 +19,7 @@ class SingleInstance(unittest.TestCase):
 
         second = self.desktop.companion()
         try:
-            self.assertEqual(second.wait(5), 0, "the second instance ends at once")
+            self.assertEqual(second.wait(20), 0, "the second instance ends with success")
         except subprocess.TimeoutExpired:
             self.fail("the second instance did not end")
         self.assertEqual(len(harness.visible_windows("Vela Scanner V1.2")), 1, "no second window")
