@@ -48,32 +48,24 @@ class StandInServer : public QAbstractHttpServer {
   ServiceStandIn& standIn_;
 };
 
-ServiceStandIn::ServiceStandIn() : anchor_(new QObject) {
+ServiceStandIn::ServiceStandIn() : anchor_(new CallQueue) {
   thread_.setObjectName("vela-service-stand-in");
   anchor_->moveToThread(&thread_);
   thread_.start();
 }
 
 ServiceStandIn::~ServiceStandIn() {
-  QMetaObject::invokeMethod(
-      anchor_,
-      [this] {
-        delete server_;
-        delete anchor_;
-      },
-      Qt::BlockingQueuedConnection);
+  anchor_->call([this] { delete server_; });
+  anchor_->deleteLater();  // on its own thread, at the latest as that ends
   thread_.quit();
   thread_.wait();
 }
 
 std::uint16_t ServiceStandIn::listen(std::uint16_t port) {
-  QMetaObject::invokeMethod(
-      anchor_,
-      [this, port] {
-        if (server_ == nullptr) server_ = new StandInServer(*this);
-        port_ = server_->listen(QHostAddress::LocalHost, port);
-      },
-      Qt::BlockingQueuedConnection);
+  anchor_->call([this, port] {
+    if (server_ == nullptr) server_ = new StandInServer(*this);
+    port_ = server_->listen(QHostAddress::LocalHost, port);
+  });
   return port_;
 }
 

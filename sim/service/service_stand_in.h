@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/call_queue.h"
 #include "sim/service/service_script.h"
 
 namespace vela::sim {
@@ -61,7 +62,7 @@ class ServiceStandIn {
   std::vector<ServiceRequest> requests_;
 
   QThread thread_;
-  QObject* anchor_;  // lives on thread_; runs the calls that must happen there
+  CallQueue* anchor_;  // lives on thread_; runs the calls that must happen there
   StandInServer* server_ = nullptr;
   std::uint16_t port_ = 0;
 };

@@ -225,7 +225,8 @@ TEST_F(AboutTest, TheScannerAReadSessionIdentifiedShowsInAbout) {
   test::FixedDateTime dateTime;
   Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
   const std::atomic<bool> stopping{false};
-  WindowBridge bridge(window, dialogs, stopping, [](int) {});
+  CallQueue windowThread;
+  WindowBridge bridge(window, windowThread, dialogs, stopping, [](int) {});
   HelpDialogs help(
       HelpServices{*state, http, folder, settings, dialogs, locale, launcher, [&] { return window.lastScanner(); }},
       &window);

@@ -174,7 +174,9 @@ TEST(QtHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
   auto client = std::make_unique<QtHttpClient>();
 
   std::optional<HttpReply> reply;
-  std::thread worker([&] { reply = client->get(standIn.baseUrl() + "getlost.php", kDefaultHttpTimeout); });
+  // The worker is handed the client itself: the unique_ptr is reset below.
+  std::thread worker(
+      [&, waited = client.get()] { reply = waited->get(standIn.baseUrl() + "getlost.php", kDefaultHttpTimeout); });
   ASSERT_TRUE(standIn.waitForRequests(1, kGuard));
   client.reset();
   worker.join();

@@ -72,7 +72,7 @@ void ScannerLinkThread::run() {
   std::unique_ptr<KeyboardWedgeOutput> wedge;
   LinkTimers timers(
       clock, [&] { poll->PollScanner(); }, [&] { wedge->Tick(); });
-  WindowBridge bridge(window_, dialogs_, stopping_, [&](int port) {
+  WindowBridge bridge(window_, windowThread_, dialogs_, stopping_, [&](int port) {
     if (wedge->Start(port)) timers.WedgeTimer.setEnabled(true, clock.now());
   });
   XTestKeystrokeInjector keys;

@@ -10,6 +10,7 @@
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
+#include "platform/qt/call_queue.h"
 
 namespace vela {
 
@@ -36,6 +37,7 @@ class ScannerLinkThread : public QThread {
   DateTimeSource& dateTime_;
   HttpClient& http_;
   QStringList serialPorts_;
+  CallQueue windowThread_;  // made on the window's thread, so it runs the work posted there
   std::atomic<bool> stopping_{false};
 };
 

@@ -1,19 +1,20 @@
 #include "app/ui/window_bridge.h"
 
-#include <QMetaObject>
 #include <chrono>
 
 #include "platform/qt/cp1252.h"
 
 namespace vela {
 
-WindowBridge::WindowBridge(Form1& window, Dialogs& dialogs, const std::atomic<bool>& stopping,
+WindowBridge::WindowBridge(Form1& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
                            std::function<void(int)> startKeyboardOutput)
-    : window_(window), dialogs_(dialogs), stopping_(stopping), startKeyboardOutput_(std::move(startKeyboardOutput)) {}
+    : window_(window),
+      windowThread_(windowThread),
+      dialogs_(dialogs),
+      stopping_(stopping),
+      startKeyboardOutput_(std::move(startKeyboardOutput)) {}
 
-void WindowBridge::Post(std::function<void()> work) {
-  QMetaObject::invokeMethod(&window_, std::move(work), Qt::QueuedConnection);
-}
+void WindowBridge::Post(std::function<void()> work) { windowThread_.post(std::move(work)); }
 
 // Runs a box on the window's thread and waits for its answer. When the
 // program ends meanwhile, the link gets `whenStopping` and finishes quickly.

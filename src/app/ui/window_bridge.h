@@ -7,18 +7,20 @@
 
 #include "app/ui/form1.h"
 #include "platform/dialogs.h"
+#include "platform/qt/call_queue.h"
 #include "scanner/connection_poll.h"
 #include "sessions/session_view.h"
 
 namespace vela {
 
 // The main window as the scanner link's thread sees it: every call becomes a
-// message to the window's thread; boxes that need an answer wait for it (or
+// message to the window's thread, posted to `windowThread` (a queue that
+// lives there); boxes that need an answer wait for it (or
 // for the link to be stopped). Keyboard-mode output is the link's own
 // business and goes to `startKeyboardOutput`.
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
-  WindowBridge(Form1& window, Dialogs& dialogs, const std::atomic<bool>& stopping,
+  WindowBridge(Form1& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
                std::function<void(int)> startKeyboardOutput);
 
   void showStatus(const std::string& caption) override;
@@ -49,6 +51,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   T Ask(std::function<T()> question, T whenStopping);
 
   Form1& window_;
+  CallQueue& windowThread_;
   Dialogs& dialogs_;
   const std::atomic<bool>& stopping_;
   std::function<void(int)> startKeyboardOutput_;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <utility>
 
+#include "platform/qt/call_queue.h"
+
 namespace vela {
 
 namespace {
@@ -50,7 +52,7 @@ void SetHeaderLines(QNetworkRequest& request, const std::vector<std::string>& he
 
 // Owns the QNetworkAccessManager and runs every request; used only on the
 // client's network thread.
-class HttpNetworkWorker : public QObject {
+class HttpNetworkWorker : public CallQueue {
  public:
   explicit HttpNetworkWorker(std::size_t maxReplyBytes) : maxReplyBytes_(maxReplyBytes) {}
 
@@ -142,9 +144,7 @@ class HttpNetworkWorker : public QObject {
 namespace {
 
 void Dispatch(HttpNetworkWorker* worker, HttpRequestSpec spec, HttpCallback done) {
-  QMetaObject::invokeMethod(
-      worker, [worker, spec = std::move(spec), done = std::move(done)] { worker->start(spec, done); },
-      Qt::QueuedConnection);
+  worker->post([worker, spec = std::move(spec), done = std::move(done)] { worker->start(spec, done); });
 }
 
 HttpReply SendAndWait(HttpNetworkWorker* worker, HttpRequestSpec spec) {
@@ -164,8 +164,7 @@ QtHttpClient::QtHttpClient(std::size_t maxReplyBytes) : worker_(new HttpNetworkW
 }
 
 QtHttpClient::~QtHttpClient() {
-  QMetaObject::invokeMethod(
-      worker_, [worker = worker_] { worker->stop(); }, Qt::BlockingQueuedConnection);
+  worker_->call([worker = worker_] { worker->stop(); });
   thread_.quit();
   thread_.wait();
 }
@@ -182,16 +181,13 @@ HttpReply QtHttpClient::post(const std::string& url, const Bytes& body, const st
 HttpTicket QtHttpClient::getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) {
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   // Lives on the calling thread, so the answer is handed over there.
-  auto* receiver = new QObject;
+  auto* receiver = new CallQueue;
   Dispatch(worker_, {.post = false, .url = url, .body = {}, .headerLines = {}, .timeout = timeout},
            [receiver, wanted, done = std::move(done)](const HttpReply& reply) {
-             QMetaObject::invokeMethod(
-                 receiver,
-                 [receiver, wanted, done, reply] {
-                   if (*wanted) done(reply);
-                   receiver->deleteLater();
-                 },
-                 Qt::QueuedConnection);
+             receiver->post([receiver, wanted, done, reply] {
+               if (*wanted) done(reply);
+               receiver->deleteLater();
+             });
            });
   return HttpTicket(wanted);
 }
