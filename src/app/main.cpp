@@ -93,7 +93,6 @@ int main(int argc, char** argv) {
   link.start();
   QuitOnTerminationSignals(&app);
   const int status = QApplication::exec();
-  link.stop();
-  link.wait();
+  link.stopAndWait();
   return status;
 }

@@ -1,10 +1,13 @@
 #include "app/ui/scanner_link_thread.h"
 
+#include <utility>
+
 #include "app/ui/window_bridge.h"
 #include "platform/qt/port_directory.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/steady_clock.h"
+#include "platform/thread_sanitizer.h"
 #include "platform/x11/xtest_keystroke_injector.h"
 #include "scanner/connection_poll.h"
 #include "scanner/link_timers.h"
@@ -51,16 +54,19 @@ ScannerLinkThread::ScannerLinkThread(AppState& state, Form1& window, Dialogs& di
       http_(http),
       serialPorts_(std::move(serialPorts)) {}
 
-ScannerLinkThread::~ScannerLinkThread() {
-  stop();
-  wait();
-}
+ScannerLinkThread::~ScannerLinkThread() { stopAndWait(); }
 
 void ScannerLinkThread::stop() { stopping_ = true; }
 
+void ScannerLinkThread::stopAndWait() {
+  stop();
+  wait();
+  TakeOver(this);  // QThread signals its end inside Qt
+}
+
 void ScannerLinkThread::run() {
   PortDirectory directory;
-  for (const QString& entry : serialPorts_) directory.addExplicit(entry);
+  for (const QString& entry : std::as_const(serialPorts_)) directory.addExplicit(entry);
   PortInputWait inputWait;
   QtSerialPort MSComm1(directory, &inputWait);
   QtSerialPort MSComm2(directory, &inputWait);
@@ -88,6 +94,7 @@ void ScannerLinkThread::run() {
   MSComm1.close();
   MSComm2.close();
   MSComm3.close();
+  HandOver(this);
 }
 
 }  // namespace vela

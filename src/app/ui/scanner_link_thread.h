@@ -25,6 +25,9 @@ class ScannerLinkThread : public QThread {
 
   // Ends the thread once its current step is done.
   void stop();
+  // Stops the thread and waits until it has ended; what it did is then seen
+  // by the caller.
+  void stopAndWait();
 
  protected:
   void run() override;

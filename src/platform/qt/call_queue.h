@@ -7,9 +7,7 @@
 #include <future>
 #include <utility>
 
-#if defined(__SANITIZE_THREAD__)
-#include <sanitizer/tsan_interface.h>
-#endif
+#include "platform/thread_sanitizer.h"
 
 namespace vela {
 
@@ -28,9 +26,7 @@ class CallQueue : public QObject {
   // thread may post. Work still queued when the object goes is dropped.
   void post(std::function<void()> work) {
     auto* call = new Call(std::move(work));
-#if defined(__SANITIZE_THREAD__)
-    __tsan_release(call);
-#endif
+    HandOver(call);
     QCoreApplication::postEvent(this, call);
   }
 
@@ -47,9 +43,7 @@ class CallQueue : public QObject {
 
  protected:
   bool event(QEvent* event) override {
-#if defined(__SANITIZE_THREAD__)
-    __tsan_acquire(event);  // before reading it, whatever its type
-#endif
+    TakeOver(event);  // before reading it, whatever its type
     if (event->type() != CallType()) return QObject::event(event);
     static_cast<Call*>(event)->work();
     return true;
