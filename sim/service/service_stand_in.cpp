@@ -55,8 +55,10 @@ ServiceStandIn::ServiceStandIn() : anchor_(new CallQueue) {
 }
 
 ServiceStandIn::~ServiceStandIn() {
-  anchor_->call([this] { delete server_; });
-  anchor_->deleteLater();  // on its own thread, at the latest as that ends
+  anchor_->call([this] {
+    delete server_;
+    delete anchor_;
+  });
   thread_.quit();
   thread_.wait();
 }
