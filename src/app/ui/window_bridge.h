@@ -13,11 +13,11 @@
 
 namespace vela {
 
-// The main window as the scanner link's thread sees it: every call becomes a
-// message to the window's thread, posted to `windowThread` (a queue that
-// lives there); boxes that need an answer wait for it (or
-// for the link to be stopped). Keyboard-mode output is the link's own
-// business and goes to `startKeyboardOutput`.
+// The main window as the scanner link's thread sees it: every call becomes
+// work posted to `windowThread`, a queue that lives on the window's thread;
+// boxes that need an answer wait for it (or for the link to be stopped).
+// Keyboard-mode output is the link's own business and goes to
+// `startKeyboardOutput`.
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
   WindowBridge(Form1& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
