@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/chip_number.h"
 #include "fuzz_check.h"
 #include "platform/file_app_folder.h"
 #include "sessions/read_session.h"
@@ -18,6 +19,20 @@ namespace {
 // A reply this long no longer fits the reply buffer; the session then fails
 // as it should, which is no finding.
 constexpr std::size_t kLongestReply = 1000000;
+
+// The shared state with a lost chip and a loaded spreadsheet with labels, so
+// that downloaded chips can be found in both.
+struct StateWithListsToMatch {
+  StateWithListsToMatch() {
+    state.lost.LostList[0] = vela::HexChipValue("4102030406");
+    state.lost.LostListCount = 0;
+    state.sheet.SheetChipNumbers[0] = "964000123456789";
+    state.sheet.SheetChipLabels[0] = "Bella";
+    state.sheet.SheetChipNumbers[1] = "255*65535*65535";
+    state.sheet.SheetChipLabels[1] = "Gelding 7";
+  }
+  vela::AppState state;
+};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -25,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > kLongestReply) return 0;
   // The large shared state is kept from input to input; a read session
   // changes only its session part, which starts afresh.
-  static AppState state;
+  static StateWithListsToMatch shared;
+  AppState& state = shared.state;
   static test::TempFolder appFolder;
   static FileAppFolder folder(appFolder.path());
   state.session = SessionState{};
