@@ -12,8 +12,10 @@
 
 namespace vela {
 namespace {
+constexpr std::int32_t kUntouchedCount = -7;
 constexpr std::int16_t kUntouchedStatus = 12345;
 constexpr std::size_t kListPositions = 64;
+constexpr std::size_t kEntrySize = LostEntryBytes{}.size();
 }  // namespace
 }  // namespace vela
 
@@ -32,12 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   std::copy_n(data, size, reply.ReplyBuffer.begin());
   reply.ReplyCount = static_cast<std::int32_t>(size);
-  lost.LostListCount = -7;
+  lost.LostListCount = kUntouchedCount;
   std::fill(lost.LostStatus.begin(), lost.LostStatus.end(), kUntouchedStatus);
 
   if (!ReadLostListReply(reply, lost)) {
     // Too many entries for the host list: nothing changed.
-    VELA_FUZZ_CHECK(lost.LostListCount == -7);
+    VELA_FUZZ_CHECK(lost.LostListCount == kUntouchedCount);
     VELA_FUZZ_CHECK(std::all_of(lost.LostStatus.begin(), lost.LostStatus.end(),
                                 [](std::int16_t s) { return s == kUntouchedStatus; }));
     return 0;
@@ -45,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto count = static_cast<std::size_t>(lost.LostListCount);
   VELA_FUZZ_CHECK(count <= kListPositions);
   // An entry is taken only while at least one byte of the reply follows it.
-  VELA_FUZZ_CHECK(count == 0 || count * 7 + 1 <= size);
+  VELA_FUZZ_CHECK(count == 0 || count * kEntrySize + 1 <= size);
   for (std::size_t n = 0; n < count; ++n) {
     const LostEntry read{lost.LostList[n], lost.LostStatus[n]};
     const LostEntryBytes written = EncodeLostEntry(LostEntryChip(read.value), read.status);
