@@ -9,10 +9,6 @@
 
 namespace vela::fuzz {
 
-// A property that every input must keep. Unlike assert it stays on in
-// optimised builds; a broken one aborts, and libFuzzer saves the input.
-#define VELA_FUZZ_CHECK(condition) ((condition) ? void(0) : ::vela::fuzz::CheckFailed(#condition, __FILE__, __LINE__))
-
 [[noreturn]] inline void CheckFailed(const char* condition, const char* file, int line) {
   std::fprintf(stderr, "%s:%d: fuzz check failed: %s\n", file, line, condition);
   std::abort();
@@ -24,3 +20,7 @@ inline Bytes InputBytes(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace vela::fuzz
+
+// A property that every input must keep. Unlike assert it stays on in
+// optimised builds; a broken one aborts, and libFuzzer saves the input.
+#define VELA_FUZZ_CHECK(condition) ((condition) ? void(0) : ::vela::fuzz::CheckFailed(#condition, __FILE__, __LINE__))
