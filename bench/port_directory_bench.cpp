@@ -3,7 +3,6 @@
 // command line.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include "platform/qt/port_directory.h"
@@ -31,10 +30,3 @@ BENCHMARK(BM_PortStatusSweep)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vela
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

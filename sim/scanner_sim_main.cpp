@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/chip_number.h"
 #include "common/numeric_text.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
@@ -38,6 +40,8 @@ const char* kUsage =
     "  --version V          firmware version, a letter and a number (H1, H2, W1...)\n"
     "  --time-stamp T       the scanner's update time stamp (seconds since 1970)\n"
     "  --chip NUMBER        a scanned 15-digit chip number (repeatable)\n"
+    "  --scans N            N generated scanned chips (more than the scan area holds are\n"
+    "                       answered to \"SC\" all the same)\n"
     "  --data FILE          lines of key=value: serial, version, time-stamp, chip\n"
     "  --probe-reply TEXT   the answer to \"PA\" (default \"Vela Scanner\")\n"
     "  --probe-ask-again    answer the first \"PA\" with \"?\"\n"
@@ -53,6 +57,7 @@ struct Options {
   std::string link;
   ScannerConfig config;
   std::vector<std::string> chips;
+  std::size_t generatedScans = 0;
   vela::sim::LineOptions line;
   std::optional<std::string> stopAt;
   std::optional<int> stopAfter;
@@ -115,7 +120,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.link = *value;
     else if (arg == "--data") {
       if (!ReadDataFile(o, *value)) return std::nullopt;
-    } else if (arg == "--chunk")
+    } else if (arg == "--scans")
+      o.generatedScans = static_cast<std::size_t>(vela::NumericValue(*value));
+    else if (arg == "--chunk")
       o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
     else if (arg == "--answer-delay")
       o.line.answerDelay = vela::NumericValue(*value);
@@ -164,6 +171,25 @@ bool OpenPseudoTerminal(int& master, int& terminal, std::string& name) {
   return true;
 }
 
+// The n-th generated chip: ISO numbers of one country, one after another.
+std::string GeneratedChip(std::size_t n) { return "964" + vela::ZeroPadded(static_cast<double>(n + 1), 12); }
+
+// Chips the scan area holds are stored in it; a longer list, which only a
+// test of the companion's limits needs, becomes the answer to "SC" instead.
+void AddGeneratedScans(ScannerModel& device, std::size_t count) {
+  constexpr std::size_t kScanAreaRecords = 0x4000 / 6;
+  if (count <= kScanAreaRecords) {
+    for (std::size_t n = 0; n < count; ++n) device.addScannedChip(GeneratedChip(n));
+    return;
+  }
+  Bytes reply;
+  for (std::size_t n = 0; n < count; ++n) {
+    const vela::ScanRecord record = vela::sim::ScanRecordOf(GeneratedChip(n));
+    reply.append(record.begin(), record.end());
+  }
+  device.setReply("SC", reply + Bytes(6, '\xFF'));
+}
+
 void HandleStdinLine(const std::string& line, ScannerModel& device, bool& quit) {
   std::istringstream in(line);
   std::string verb, text;
@@ -193,6 +219,7 @@ int main(int argc, char** argv) {
   }
   ScannerModel device(options->config);
   for (const std::string& chip : options->chips) device.addScannedChip(chip);
+  AddGeneratedScans(device, options->generatedScans);
   if (options->stopAt) device.stopAnsweringAt(*options->stopAt);
   if (options->stopAfter) device.stopAnsweringAfter(*options->stopAfter);
   SimulatedLine line(device, Now);
@@ -222,10 +249,12 @@ int main(int argc, char** argv) {
   std::size_t printed = 0;
   std::string stdinBuffer;
   while (!g_stop && !quit) {
-    const double wait = line.nextArrival() - Now();
-    const int timeoutMs = std::isinf(wait) ? 200 : std::max(0, static_cast<int>(std::ceil(wait * 1000)));
+    // Wakes when the next byte reaches the host, to the microsecond: a paced
+    // reply must not end later than the line would deliver it.
+    const double wait = std::clamp(line.nextArrival() - Now(), 0.0, 0.2);
+    const timespec timeout{0, static_cast<long>(std::ceil(wait * 1e9))};
     pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, static_cast<short>(stdinOpen ? POLLIN : 0), 0}};
-    if (::poll(fds, 2, std::min(timeoutMs, 200)) < 0) continue;
+    if (::ppoll(fds, 2, &timeout, nullptr) < 0) continue;
     if (fds[0].revents & POLLIN) {
       char buffer[4096];
       const ssize_t n = ::read(master, buffer, sizeof buffer);

@@ -7,7 +7,14 @@
 namespace vela::sim {
 
 SimulatedLine::SimulatedLine(ScannerModel& device, std::function<double()> now)
-    : device_(device), now_(std::move(now)) {}
+    : device_(&device), now_(std::move(now)) {}
+
+void SimulatedLine::reconnect(ScannerModel& device) {
+  device_ = &device;
+  inFlight_.clear();
+  deviceLineFreeAt_ = 0;
+  hostLineFreeAt_ = 0;
+}
 
 void SimulatedLine::hostWrite(const Bytes& bytes) {
   hostWrites_.push_back(bytes);
@@ -16,12 +23,12 @@ void SimulatedLine::hostWrite(const Bytes& bytes) {
     arrival = std::max(arrival, hostLineFreeAt_) + bytes.size() * kSecondsPerByte;
     hostLineFreeAt_ = arrival;
   }
-  device_.receive(bytes);
+  device_->receive(bytes);
   CollectDeviceOutput(arrival + options.answerDelay);
 }
 
 void SimulatedLine::CollectDeviceOutput(double at) {
-  Bytes out = device_.takeOutput();
+  Bytes out = device_->takeOutput();
   if (out.empty()) return;
   const double start = std::max(at, deviceLineFreeAt_);
   deviceLineFreeAt_ = start + (options.paced ? out.size() * kSecondsPerByte : 0);

@@ -25,6 +25,9 @@ class SimulatedLine {
 
   SimulatedLine(ScannerModel& device, std::function<double()> now);
 
+  // Another device at the end of the same cable: nothing in flight survives.
+  void reconnect(ScannerModel& device);
+
   // The host writes; the device receives and answers.
   void hostWrite(const Bytes& bytes);
   // Device bytes that have reached the host by now (at most one chunk).
@@ -34,7 +37,7 @@ class SimulatedLine {
   double nextArrival();
 
   LineOptions options;
-  ScannerModel& device() { return device_; }
+  ScannerModel& device() { return *device_; }
   // Each host write as it was made.
   const std::vector<Bytes>& hostWrites() const { return hostWrites_; }
   void clearHostWrites() { hostWrites_.clear(); }
@@ -48,7 +51,7 @@ class SimulatedLine {
   void CollectDeviceOutput(double at);
   std::size_t Arrived(const Segment& segment, double now) const;
 
-  ScannerModel& device_;
+  ScannerModel* device_;
   std::function<double()> now_;
   std::deque<Segment> inFlight_;
   double deviceLineFreeAt_ = 0;

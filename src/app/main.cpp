@@ -2,30 +2,55 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include "about/ui/help_dialogs.h"
 #include "app/app_state.h"
+#include "app/autostart_entry.h"
 #include "app/startup.h"
+#include "app/ui/autostart_option.h"
 #include "app/ui/command_line.h"
 #include "app/ui/form1.h"
 #include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/glibc_locale_info.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "platform/qt/qt_http_client.h"
+#include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_settings_store.h"
+#include "platform/qt/quit_on_signal.h"
 #include "platform/qt/single_instance.h"
 #include "wedge/ui/frm_wedge.h"
 
 using namespace vela;
 
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  return arguments;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  QCoreApplication::setApplicationName("vela-companion");
+  QCoreApplication::setApplicationVersion("1.2");
+  // The options are read before any window exists, so --help, --version and
+  // --autostart work without a display.
+  const QStringList arguments = Arguments(argc, argv);
+  const CommandLine options = ParseCommandLine(arguments);
+  if (options.autostart) {
+    QCoreApplication core(argc, argv);
+    return ApplyAutostartOption(*options.autostart, arguments);
+  }
+
   QApplication app(argc, argv);
-  QApplication::setApplicationName("vela-companion");
   QApplication::setApplicationDisplayName("Vela Scanner");
-  QApplication::setApplicationVersion("1.2");
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
-  const CommandLine options = ParseCommandLine(QApplication::arguments());
+  QApplication::setDesktopFileName(kDesktopId);
 
   QtSettingsStore settings;
   const QString runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -42,6 +67,7 @@ int main(int argc, char** argv) {
   auto state = std::make_unique<AppState>();
   RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
 
+  QtHttpClient http;
   QtDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
@@ -51,13 +77,21 @@ int main(int argc, char** argv) {
   fileDialogs.setParent(&window);
   QObject::connect(&window, &Form1::wedgeSetupRequested, &window,
                    [&] { ShowWedgeSetup(state->flags, settings, &window); });
+  GlibcLocaleInfo locale;
+  QtLauncher launcher;
+  HelpDialogs help(HelpServices{*state, http, folder, settings, dialogs, locale, launcher,
+                                [&window] { return window.lastScanner(); }},
+                   &window);
+  QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
+  QObject::connect(&window, &Form1::updateRequested, &help, &HelpDialogs::openUpdate);
+  if (options.enableSpreadsheet) window.enableSpreadsheet();
   window.Timer2->start();
   window.load();
-  window.show();
+  if (!options.hidden) window.show();
 
-  QtHttpClient http;
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
   link.start();
+  QuitOnTerminationSignals(&app);
   const int status = QApplication::exec();
   link.stop();
   link.wait();

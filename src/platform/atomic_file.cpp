@@ -27,8 +27,11 @@ bool WriteDurably(const std::filesystem::path& path, const Bytes& content) {
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content) {
+  std::string temporaryName = ".";
+  temporaryName += path.filename().string();
+  temporaryName += ".new";
   std::filesystem::path temporary = path;
-  temporary.replace_filename("." + path.filename().string() + ".new");
+  temporary.replace_filename(temporaryName);
   std::error_code error;
   if (!WriteDurably(temporary, content)) {
     std::filesystem::remove(temporary, error);

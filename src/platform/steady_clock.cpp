@@ -12,6 +12,11 @@ double SteadyClock::now() {
 
 void SteadyClock::pauseMs(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
 
-void SteadyClock::yield() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
+void SteadyClock::yield() {
+  if (waitForInput_)
+    waitForInput_(kYieldLimit);
+  else
+    std::this_thread::sleep_for(kYieldLimit);
+}
 
 }  // namespace vela

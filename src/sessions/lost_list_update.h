@@ -7,22 +7,10 @@
 #include "app/app_state.h"
 #include "scanner/scanner_link.h"
 #include "scanner/status_line.h"
+#include "sessions/lost_list_changes.h"
 #include "sessions/memory_layout.h"
 
 namespace vela {
-
-// A number the web service added to the lost list, with the status byte that
-// is stored with it.
-struct AddedNumber {
-  double value = 0;  // country x 10^12 + identifier
-  std::int16_t status = 0;
-};
-
-// The changes to the lost list that the web service sent, in record order.
-struct LostListChanges {
-  std::vector<AddedNumber> AddedNumbers;
-  std::vector<double> RemovedNumbers;
-};
 
 // Step names the update records in FailedCommand.
 inline constexpr const char* kClearStep = "WC1";

@@ -9,9 +9,6 @@
 
 namespace vela {
 
-// The organisation text of slot 0: the maker's contact.
-inline constexpr const char* kMakerContactText = "Chip Sentinel 01632 960471";
-
 // The 32 bytes of an organisation slot: the text (cut to 31 bytes), a 0, and
 // 255s up to the slot's end.
 Bytes OrganisationSlotBytes(const std::string& text);

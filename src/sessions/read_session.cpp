@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "common/chip_number.h"
@@ -10,20 +9,16 @@
 #include "sessions/chip_remarks.h"
 #include "sessions/recovery_marker.h"
 #include "sessions/resetting_progress.h"
+#include "sessions/scan_records.h"
 #include "sessions/session_errors.h"
-#include "sessions/session_steps.h"
+#include "sessions/session_run.h"
 
 namespace vela {
 namespace {
 
 constexpr int kFirstNonPort = 255;
-constexpr double kShownSerialOffset = 60539;  // the serial number as printed on the scanner
-constexpr std::int32_t kRecordSize = 6;
 constexpr std::size_t kPageSize = 256;
 constexpr std::uint32_t kLabelImageAddress = 1048576;
-constexpr double kWaitBeforeSleepSeconds = 2.0;
-
-bool IsKeyboardWedgeVersion(const std::string& version) { return !version.empty() && version[0] == 'W'; }
 
 // The part of an image that one page write carries; the link pads a page that
 // runs past the image's end with erased-flash bytes (255).
@@ -31,32 +26,23 @@ Bytes ImagePage(const Bytes& image, std::size_t offset) {
   return offset < image.size() ? image.substr(offset, kPageSize) : Bytes();
 }
 
-class ReadSessionRun {
+class ReadSessionRun : public SessionRun {
  public:
-  ReadSessionRun(const SessionContext& context, int port)
-      : c_(context),
-        session_(context.state.session),
-        flags_(context.state.flags),
-        steps_(context.link, session_.FailedCommand),
-        port_(port) {}
+  ReadSessionRun(const SessionContext& context, int port) : SessionRun(context, port) {}
 
   // Every step in order; the first failed scanner step takes the failure
   // path. Other errors are left to the caller.
   void Run() {
     try {
       OpenPort();
-      ReadSerialNumber();
-      ReadVersion();
+      IdentifyScanner();
       DownloadScannedChips();
       ResetIfPending();
       EraseFirstSector();
       ProgramIfPending();
       RefreshChipList();
       AskToClearScannedChips();
-      SendClosingStep();
-      ChooseKeyboardMode();
-      PutToSleep();
-      StartKeyboardModeIfChosen();
+      PutScannerAway();
     } catch (const StepFailed&) {
       TakeFailurePath();
     }
@@ -68,40 +54,9 @@ class ReadSessionRun {
   }
 
  private:
-  void OpenPort() {
-    c_.port.setPortNumber(port_);
-    session_.FailedCommand = "Can't open port " + std::to_string(port_);
-    if (!c_.port.open()) throw std::runtime_error(session_.FailedCommand);
-    session_.FailedCommand.clear();
-    std::fill(session_.DownloadedChips.begin(), session_.DownloadedChips.end(), std::string());
-  }
-
-  void ReadSerialNumber() {
-    steps_.Send("SN");
-    session_.SerialNumber = ReplyByte(0) * 65536.0 + ReplyByte(1) * 256.0 + ReplyByte(2);
-    serialNumberRead_ = true;
-    const std::string shown = std::to_string(static_cast<std::int64_t>(session_.SerialNumber + kShownSerialOffset));
-    if (flags_.TestMode) {
-      c_.view.showStatus("Progress: Got Serial number");
-      c_.view.setCaption("Chip Sentinel, connected to serial number" + shown);
-      c_.clock.yield();
-    }
-    c_.view.showStatus("Progress: Scanner connected S/N" + shown);
-  }
-
-  // "VY" goes to every version but "H1"; only wedge scanners ("W...") offer
-  // keyboard mode.
-  void ReadVersion() {
-    steps_.Send("VR");
-    session_.ScannerVersion.assign(1, static_cast<char>(ReplyByte(0)));
-    session_.ScannerVersion += std::to_string(ReplyByte(1));
-    if (session_.ScannerVersion != "H1") {
-      session_.ScanAreaBank = 31;
-      steps_.Send("VY" + MakeBytes({2}));
-    } else {
-      session_.ScanAreaBank = 7;
-    }
-    c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
+  void IdentifyScanner() {
+    c_.view.showStatus("Progress: Scanner connected S/N" + ReadSerialNumber());
+    ReadVersion();
   }
 
   // The k-th record (from 1) goes to DownloadedChips[k], its value to
@@ -109,11 +64,7 @@ class ReadSessionRun {
   // beyond the 3100th are dropped.
   void DownloadScannedChips() {
     steps_.Send("SC");
-    const ExchangeState& reply = c_.link.exchange();
-    std::size_t k = 1;
-    for (std::int32_t at = 0; at <= reply.ReplyCount - 7 && k < kDownloadSlots; at += kRecordSize, ++k) {
-      ScanRecord record;
-      std::copy_n(reply.ReplyBuffer.begin() + at, kRecordSize, record.begin());
+    ForEachScanRecord(c_.link.exchange(), [this](std::size_t k, const ScanRecord& record) {
       const DecodedChip chip = DecodeScanRecord(record);
       session_.DownloadedChips[k] = chip.text;
       if (record[5] != 0) {
@@ -121,8 +72,8 @@ class ReadSessionRun {
       } else {
         session_.DownloadedChipValues[k] = 0;
       }
-    }
-    if (flags_.TestMode) ShowProgress("Got scanned chips");
+    });
+    ShowVerbose("Got scanned chips");
   }
 
   void ResetIfPending() {
@@ -176,7 +127,7 @@ class ReadSessionRun {
   // without a remark, hexadecimal chips marked when lost, ISO chips with
   // their spreadsheet label. Chip texts of other lengths are not listed.
   void RefreshChipList() {
-    ChipRemarks remarks(c_.state.lost, c_.state.sheet);
+    ChipRemarks remarks(c_.state.lost, c_.state.sheet, session_.DownloadedChips);
     ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
     for (std::size_t k = 1; k < kDownloadSlots; ++k) {
       const std::string& chip = session_.DownloadedChips[k];
@@ -197,42 +148,6 @@ class ReadSessionRun {
     SendScanAreaClear(steps_, session_.ScanAreaBank);
   }
 
-  void SendClosingStep() {
-    steps_.Send("EF");
-    if (flags_.TestMode) ShowProgress("Progress: Putting to sleep");
-  }
-
-  // Keyboard mode when a wedge scanner's menu item carries its check mark.
-  void ChooseKeyboardMode() {
-    if (IsKeyboardWedgeVersion(session_.ScannerVersion)) {
-      session_.WedgeMode = flags_.WedgeMenuChecked;
-    } else {
-      session_.WedgeMode = false;
-      flags_.WedgeMenuChecked = false;
-      c_.view.removeWedgeCheckMark();
-    }
-    if (session_.WedgeMode) steps_.Send("RO" + MakeBytes({1}), "KW");
-  }
-
-  // The result of "LP" does not matter: the scanner may drop off the line as
-  // it falls asleep.
-  void PutToSleep() {
-    const double start = c_.clock.now();
-    do {
-      c_.clock.yield();
-    } while (c_.clock.now() - start < kWaitBeforeSleepSeconds);
-    c_.link.SendCommand("LP");
-    ShowProgress(session_.WedgeMode ? "Progress: Scanner connected, Keyboard mode"
-                                    : "Progress: Scanner connected, safe to remove");
-    ClosePort();
-  }
-
-  void StartKeyboardModeIfChosen() {
-    if (!session_.WedgeMode) return;
-    c_.view.startKeyboardOutput(port_);
-    c_.view.hideWindow();
-  }
-
   // The scanner stopped answering: tell the user and leave the marker that
   // tells the next sync session what to repair. Without a serial number there
   // is no scanner to leave it for. A marker that cannot be written ends the
@@ -240,26 +155,8 @@ class ReadSessionRun {
   void TakeFailurePath() {
     ClosePort();
     ShowUsbFail(c_.view, session_.FailedCommand);
-    if (serialNumberRead_) WriteRecoveryMarker(c_.folder, session_.SerialNumber, session_.FailedCommand);
+    if (serialNumberRead()) WriteRecoveryMarker(c_.folder, session_.SerialNumber, session_.FailedCommand);
   }
-
-  void ClosePort() {
-    if (c_.port.isOpen()) c_.port.close();
-  }
-
-  void ShowProgress(const std::string& caption) {
-    c_.view.showStatus(caption);
-    c_.clock.yield();
-  }
-
-  int ReplyByte(std::size_t index) const { return c_.link.exchange().ReplyBuffer[index]; }
-
-  const SessionContext& c_;
-  SessionState& session_;
-  SharedFlags& flags_;
-  SessionSteps steps_;
-  const int port_;
-  bool serialNumberRead_ = false;
 };
 
 }  // namespace

@@ -14,4 +14,7 @@ void ShowUsbFail(SessionView& view, const std::string& failedCommand);
 // FailedCommand + ", please close and restart the program".
 void ShowSoftwareError(SessionView& view, const std::string& failedCommand);
 
+// The scanner's memory has no room for the whole lost-animal list.
+void ShowLostListFull(SessionView& view);
+
 }  // namespace vela

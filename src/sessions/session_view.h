@@ -14,6 +14,9 @@ class SessionView : public virtual StatusLine {
  public:
   // The window's title bar.
   virtual void setCaption(const std::string& caption) = 0;
+  // The label under the status line that tells when the scanner's lost list
+  // was last brought up to date (UpdateLabel).
+  virtual void setUpdateLabel(const std::string& text) = 0;
 
   // The chip list (ChipListBox).
   virtual void clearChipList() = 0;
@@ -30,6 +33,10 @@ class SessionView : public virtual StatusLine {
   virtual void removeWedgeCheckMark() = 0;
 
   virtual void hideWindow() = 0;
+
+  // The serial number and version of the scanner just identified, which the
+  // window keeps for the About dialog.
+  virtual void showScannerIdentity(double serialNumber, const std::string& version) = 0;
 
   // A message box with a critical icon and an OK button; an empty title
   // stands for the application title.

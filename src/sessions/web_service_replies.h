@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/bytes.h"
+#include "sessions/lost_list_changes.h"
 
 namespace vela {
 
@@ -22,23 +23,12 @@ inline constexpr std::size_t kLostRecordBytes = 8;
 // not an error page (it does not begin with "<HTML").
 bool LostReplyAccepted(double serverTime, const Bytes& reply);
 
-struct LostAddition {
-  double value = 0;
-  std::uint8_t status = 0;  // kept with the number and written with it
-};
-
-// What a lost-list reply changes: numbers added to the lost list (actions 1
-// and 2) and numbers removed from it (actions 100 "d" and 102 "f"), in record
-// order.
-struct LostListChanges {
-  std::vector<LostAddition> AddedNumbers;
-  std::vector<double> RemovedNumbers;
-};
-
-// Decodes the 8-byte records of an accepted lost-list reply: country code bits
-// 9..2 in byte 0 (255 read as 0), the two low country bits and the national
-// identifier in bytes 1..5, the action in byte 6 and the status in byte 7.
-// Records with other actions are skipped. Throws WebServiceError when the
+// What an accepted lost-list reply changes: numbers added to the lost list
+// (actions 1 and 2, each with its status byte) and numbers removed from it
+// (actions 100 "d" and 102 "f"), in record order. Each 8-byte record holds
+// country code bits 9..2 in byte 0 (255 read as 0), the two low country bits
+// and the national identifier in bytes 1..5, the action in byte 6 and the
+// status in byte 7; records with other actions are skipped. Throws WebServiceError when the
 // reply is not a whole number of records, or holds more additions or removals
 // than the lost list has positions.
 LostListChanges DecodeLostListChanges(const Bytes& reply);

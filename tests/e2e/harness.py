@@ -6,6 +6,7 @@ import sys
 import tempfile
 import time
 import unittest
+import urllib.parse
 
 BIN = os.environ.get("VELA_BIN", "")
 
@@ -64,15 +65,40 @@ class Desktop:
         self.processes.append(process)
         return process
 
-    def companion(self, *args):
-        return self.start("vela-companion", "--data-dir", self.data_dir, *args)
+    def companion(self, *args, program="vela-companion"):
+        return self.start(program, "--data-dir", self.data_dir, *args)
 
-    def scanner(self, *args):
+    def scanner(self, *args, program="vela-scanner-sim"):
         """vela-scanner-sim on a pseudo-terminal; returns the process and its link path."""
         link = os.path.join(self.root.name, "scanner")
-        process = self.start("vela-scanner-sim", "--link", link, *args, stdin=subprocess.PIPE)
+        process = self.start(program, "--link", link, *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
+
+    def use_stub_opener(self):
+        """The desktop's document opener (xdg-open) becomes a stub that only
+        records what it is asked to open; opened() lists it."""
+        stub_dir = os.path.join(self.root.name, "opener")
+        os.makedirs(stub_dir)
+        self.opener_record = os.path.join(self.root.name, "opened.txt")
+        stub = os.path.join(stub_dir, "xdg-open")
+        with open(stub, "w") as f:
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opener_record}"\n')
+        os.chmod(stub, 0o755)
+        self.env["PATH"] = stub_dir + os.pathsep + self.env.get("PATH", "")
+        # Qt picks xdg-open when it sees no particular desktop.
+        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
+            self.env.pop(name, None)
+
+    def opened(self):
+        """What the stub opener was asked to open, as local paths."""
+        try:
+            with open(self.opener_record) as f:
+                lines = f.read().splitlines()
+        except FileNotFoundError:
+            return []
+        return [urllib.parse.unquote(urllib.parse.urlparse(line).path) if line.startswith("file:") else line
+                for line in lines]
 
     def close(self):
         for process in reversed(self.processes):

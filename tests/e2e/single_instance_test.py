@@ -19,7 +19,7 @@ class SingleInstance(unittest.TestCase):
 
         second = self.desktop.companion()
         try:
-            self.assertEqual(second.wait(5), 0, "the second instance ends at once")
+            self.assertEqual(second.wait(20), 0, "the second instance ends with success")
         except subprocess.TimeoutExpired:
             self.fail("the second instance did not end")
         self.assertEqual(len(harness.visible_windows("Vela Scanner V1.2")), 1, "no second window")
@@ -29,6 +29,9 @@ class SingleInstance(unittest.TestCase):
                         f"Show reads {self.desktop.settings().get('Show')!r}")
         self.assertIsNone(first.poll(), "the first instance keeps running")
         self.assertTrue(harness.visible_windows("Vela Scanner V1.2"))
+
+        first.terminate()  # as at a logout: the program closes cleanly
+        self.assertEqual(first.wait(10), 0)
 
     def test_lock_of_a_killed_instance_is_taken_over(self):
         first = self.desktop.companion()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "memory_writer_rig.h"
+#include "sessions/web_service_replies.h"
 
 namespace vela {
 namespace {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sessions/session_view.h"
@@ -22,6 +23,7 @@ class FakeSessionView : public SessionView {
 
   void showStatus(const std::string& caption) override { statuses.push_back(caption); }
   void setCaption(const std::string& caption) override { captions.push_back(caption); }
+  void setUpdateLabel(const std::string& text) override { updateLabel = text; }
   void clearChipList() override { listLines.clear(); }
   void insertChipLine(int position, const std::string& line) override {
     const auto at = std::min<std::size_t>(static_cast<std::size_t>(position), listLines.size());
@@ -34,6 +36,9 @@ class FakeSessionView : public SessionView {
   void setWedgeItemEnabled(bool enabled) override { wedgeItemEnabled = enabled; }
   void removeWedgeCheckMark() override { ++checkMarkRemovals; }
   void hideWindow() override { hidden = true; }
+  void showScannerIdentity(double serialNumber, const std::string& version) override {
+    identities.push_back({serialNumber, version});
+  }
   void showErrorBox(const std::string& text, const std::string& title) override { errorBoxes.push_back({text, title}); }
   bool askYesNo(const std::string& text, const std::string& title) override {
     questions.push_back({text, title});
@@ -48,12 +53,14 @@ class FakeSessionView : public SessionView {
 
   std::vector<std::string> statuses;
   std::vector<std::string> captions;
+  std::optional<std::string> updateLabel;
   std::vector<std::string> listLines;
   std::vector<std::string> keptChips;
   std::string keptScanLog;
   std::optional<bool> wedgeItemEnabled;
   int checkMarkRemovals = 0;
   bool hidden = false;
+  std::vector<std::pair<double, std::string>> identities;
   std::vector<Box> errorBoxes;
   std::vector<Box> questions;
   std::optional<int> keyboardOutputPort;

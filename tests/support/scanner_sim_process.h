@@ -10,9 +10,12 @@
 namespace vela::test {
 
 // vela-scanner-sim running on a real pseudo-terminal, linked at link().
+// A long run discards the program's output (a line per command), which
+// would otherwise fill the pipe and stall the simulator.
 class ScannerSimProcess {
  public:
-  explicit ScannerSimProcess(const QStringList& arguments) {
+  explicit ScannerSimProcess(const QStringList& arguments, bool discardOutput = false) {
+    if (discardOutput) process_.setStandardOutputFile(QProcess::nullDevice());
     process_.setProgram(VELA_SCANNER_SIM);
     process_.setArguments(QStringList{"--link", link()} + arguments);
     process_.start();

@@ -20,7 +20,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption server("server", "Base URL of the Chip Sentinel web service.", "URL");
   const QCommandLineOption online("online", "Synchronise recognised scanners with the web service.");
   const QCommandLineOption spreadsheet("enable-spreadsheet", "Enable File > Open and File > Program.");
-  parser.addOptions({serialPort, dataDir, server, online, spreadsheet});
+  const QCommandLineOption hidden("hidden", "Start with the window hidden in the notification area.");
+  const QCommandLineOption autostart(
+      "autostart",
+      "on: start the companion at login, hidden in the notification area, with the other "
+      "options given here; off: no longer start it at login. Then exit.",
+      "on|off");
+  parser.addOptions({serialPort, dataDir, server, online, spreadsheet, hidden, autostart});
   parser.process(arguments);
 
   CommandLine options;
@@ -37,6 +43,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   options.serverBaseUrl = parser.value(server);
   options.online = parser.isSet(online);
   options.enableSpreadsheet = parser.isSet(spreadsheet);
+  options.hidden = parser.isSet(hidden);
+  if (parser.isSet(autostart)) {
+    const QString choice = parser.value(autostart);
+    if (choice != "on" && choice != "off") {
+      std::fprintf(stderr, "--autostart takes on or off: %s\n", qPrintable(choice));
+      std::exit(2);
+    }
+    options.autostart = choice == "on";
+  }
   return options;
 }
 

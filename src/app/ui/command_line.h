@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace vela {
 
@@ -13,6 +14,8 @@ struct CommandLine {
   QString serverBaseUrl;    // "" = the maker's service
   bool online = false;      // start with OfflineMode clear
   bool enableSpreadsheet = false;
+  bool hidden = false;            // start with the window hidden in the tray
+  std::optional<bool> autostart;  // put the login entry in (true) or take it out (false), then end
 };
 
 // Parses the arguments; prints help or version and exits, or exits with a

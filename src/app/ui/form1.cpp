@@ -4,10 +4,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/app_title.h"
@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "chips/chip_list_commands.h"
 #include "chips/scan_log_file.h"
+#include "chips/ui/sheet_opener.h"
 #include "platform/qt/cp1252.h"
 #include "platform/qt/resources.h"
 
@@ -121,12 +122,15 @@ void Form1::AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->
 
 void Form1::BuildMenus() {
   QMenu* file = AddMenu(menuBar()->addMenu("&File"), "mnuFile");
-  QAction* open = AddItem(file, "mnuOpen", "Open");
-  open->setEnabled(false);
-  connect(open, &QAction::triggered, this, &Form1::openRequested);
-  QAction* program = AddItem(file, "mnuProgram", "Program");
-  program->setEnabled(false);
-  connect(program, &QAction::triggered, this, [this] { state_.flags.ProgramPending = true; });
+  mnuOpen = AddItem(file, "mnuOpen", "Open");
+  mnuOpen->setEnabled(false);
+  connect(mnuOpen, &QAction::triggered, this, &Form1::openRequested);
+  auto* sheetOpener =
+      new SheetOpener(*this, *ProgressLabel, *mnuOpen, state_.sheet, services_.fileDialogs, services_.dialogs);
+  connect(this, &Form1::openRequested, sheetOpener, &SheetOpener::open);
+  mnuProgram = AddItem(file, "mnuProgram", "Program");
+  mnuProgram->setEnabled(false);
+  connect(mnuProgram, &QAction::triggered, this, [this] { state_.flags.ProgramPending = true; });
   connect(AddItem(file, "mnuFileSave", "Save"), &QAction::triggered, this,
           [this] { SaveScanLogCommand(ScanLog, services_.dateTime.now(), services_.fileDialogs, services_.dialogs); });
 
@@ -243,6 +247,11 @@ void Form1::restore() {
   show();
   raise();
   activateWindow();
+}
+
+void Form1::enableSpreadsheet() {
+  mnuOpen->setEnabled(true);
+  mnuProgram->setEnabled(true);
 }
 
 void Form1::clearChipList() { ChipListBox->clear(); }

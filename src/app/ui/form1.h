@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#include "about/about_labels.h"
 #include "app/app_state.h"
 #include "app/tray_icon_record.h"
 #include "platform/clipboard.h"
@@ -40,6 +41,8 @@ class Form1 : public QMainWindow {
   QListWidget* ChipListBox = nullptr;
   QLabel* ProgressLabel = nullptr;
   QLabel* UpdateLabel = nullptr;
+  QAction* mnuOpen = nullptr;
+  QAction* mnuProgram = nullptr;
   QAction* mnuAdvancedKeyboardWedgeOn = nullptr;
   QMenu* mPopupSys = nullptr;
   // The show check. The connection poll's Timer1 and the WedgeTimer run on
@@ -53,6 +56,8 @@ class Form1 : public QMainWindow {
   void trayMessage(int message);
   // Shows the window in its normal state and brings it to the front.
   void restore();
+  // Enables File > Open and File > Program, which are created disabled.
+  void enableSpreadsheet();
 
   // What the sessions report: the list's lines, the chips they show and the
   // report lines added to the scan log.
@@ -60,6 +65,9 @@ class Form1 : public QMainWindow {
   void insertChipLine(int position, const std::string& line);
   void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText);
   const std::string& scanLog() const { return ScanLog; }
+  // The scanner last identified by a session, for the About dialog.
+  void showScannerIdentity(const ScannerIdentity& scanner) { lastScanner_ = scanner; }
+  const ScannerIdentity& lastScanner() const { return lastScanner_; }
 
  signals:
   void openRequested();
@@ -85,6 +93,7 @@ class Form1 : public QMainWindow {
   Form1Services services_;
   std::vector<std::string> ScannedChips;
   std::string ScanLog;
+  ScannerIdentity lastScanner_;
   TrayIconRecord tray_;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QLabel* Image1 = nullptr;

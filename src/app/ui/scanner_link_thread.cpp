@@ -10,6 +10,7 @@
 #include "scanner/link_timers.h"
 #include "scanner/scanner_link.h"
 #include "sessions/read_session.h"
+#include "sessions/sync_session.h"
 #include "sessions/web_service.h"
 #include "wedge/keyboard_wedge_output.h"
 
@@ -19,12 +20,11 @@ namespace {
 // What the poll runs for a recognised scanner, on the link's thread.
 class LinkServices : public ScannerServices {
  public:
-  LinkServices(const SessionContext& session, WebService& service, LinkTimers& timers,
-               KeyboardWedgeOutput& wedge)
+  LinkServices(const SessionContext& session, WebService& service, LinkTimers& timers, KeyboardWedgeOutput& wedge)
       : session_(session), service_(service), timers_(timers), wedge_(wedge) {}
 
   void ReadSession(int port) override { vela::ReadSession(session_, port); }
-  void SyncSession(int port) override { vela::ReadSession(session_, port); }
+  void SyncSession(int port) override { vela::SyncSession(session_, service_, port); }
   double ServerTime() override { return service_.ServerTime(kOnlineCheckTimeout); }
   bool WedgeTimerEnabled() override { return timers_.WedgeTimer.enabled(); }
   void StopWedgeOutput() override {
@@ -61,15 +61,17 @@ void ScannerLinkThread::stop() { stopping_ = true; }
 void ScannerLinkThread::run() {
   PortDirectory directory;
   for (const QString& entry : serialPorts_) directory.addExplicit(entry);
-  QtSerialPort MSComm1(directory);
-  QtSerialPort MSComm2(directory);
-  QtSerialPort MSComm3(directory);
+  PortInputWait inputWait;
+  QtSerialPort MSComm1(directory, &inputWait);
+  QtSerialPort MSComm2(directory, &inputWait);
+  QtSerialPort MSComm3(directory, &inputWait);
   QtSettingsStore settings;
-  SteadyClock clock;
+  SteadyClock clock([&inputWait](std::chrono::microseconds limit) { inputWait.wait(limit); });
 
   std::unique_ptr<ConnectionPoll> poll;
   std::unique_ptr<KeyboardWedgeOutput> wedge;
-  LinkTimers timers(clock, [&] { poll->PollScanner(); }, [&] { wedge->Tick(); });
+  LinkTimers timers(
+      clock, [&] { poll->PollScanner(); }, [&] { wedge->Tick(); });
   WindowBridge bridge(window_, dialogs_, stopping_, [&](int port) {
     if (wedge->Start(port)) timers.WedgeTimer.setEnabled(true, clock.now());
   });

@@ -36,6 +36,10 @@ void WindowBridge::setCaption(const std::string& caption) {
   Post([this, caption] { window_.setWindowTitle(FromCp1252(caption)); });
 }
 
+void WindowBridge::setUpdateLabel(const std::string& text) {
+  Post([this, text] { window_.UpdateLabel->setText(FromCp1252(text)); });
+}
+
 void WindowBridge::clearChipList() {
   Post([this] { window_.clearChipList(); });
 }
@@ -58,6 +62,10 @@ void WindowBridge::removeWedgeCheckMark() {
 
 void WindowBridge::hideWindow() {
   Post([this] { window_.hide(); });
+}
+
+void WindowBridge::showScannerIdentity(double serialNumber, const std::string& version) {
+  Post([this, serialNumber, version] { window_.showScannerIdentity({serialNumber, version}); });
 }
 
 void WindowBridge::showErrorBox(const std::string& text, const std::string& title) {

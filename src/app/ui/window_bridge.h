@@ -23,12 +23,14 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
 
   void showStatus(const std::string& caption) override;
   void setCaption(const std::string& caption) override;
+  void setUpdateLabel(const std::string& text) override;
   void clearChipList() override;
   void insertChipLine(int position, const std::string& line) override;
   void keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) override;
   void setWedgeItemEnabled(bool enabled) override;
   void removeWedgeCheckMark() override;
   void hideWindow() override;
+  void showScannerIdentity(double serialNumber, const std::string& version) override;
   void showErrorBox(const std::string& text, const std::string& title) override;
   bool askYesNo(const std::string& text, const std::string& title) override;
   void startKeyboardOutput(int port) override;

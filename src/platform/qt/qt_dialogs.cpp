@@ -31,9 +31,9 @@ QString TitleOf(const std::string& title) { return title.empty() ? QString(kAppT
 
 BoxAnswer QtDialogs::messageBox(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) {
   shown_.push_back(Shown{text, title, icon, buttons});
-  if (!script_.empty() && std::holds_alternative<BoxAnswer>(script_.front())) {
-    const BoxAnswer answer = std::get<BoxAnswer>(script_.front());
-    script_.pop_front();
+  if (!answers_.empty()) {
+    const BoxAnswer answer = answers_.front();
+    answers_.pop_front();
     return answer;
   }
   QMessageBox box(IconOf(icon), TitleOf(title), FromCp1252(text), QMessageBox::NoButton, parent_);
@@ -55,9 +55,9 @@ BoxAnswer QtDialogs::messageBox(const std::string& text, const std::string& titl
 std::optional<std::string> QtDialogs::inputBox(const std::string& prompt, const std::string& title,
                                                const std::string& defaultText) {
   shown_.push_back(Shown{prompt, title, BoxIcon::None, BoxButtons::OkCancel});
-  if (!script_.empty() && std::holds_alternative<std::optional<std::string>>(script_.front())) {
-    auto input = std::get<std::optional<std::string>>(script_.front());
-    script_.pop_front();
+  if (!inputs_.empty()) {
+    auto input = inputs_.front();
+    inputs_.pop_front();
     return input;
   }
   bool ok = false;

@@ -4,7 +4,6 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "platform/dialogs.h"
@@ -28,15 +27,15 @@ class QtDialogs : public Dialogs {
     BoxIcon icon = BoxIcon::None;
     BoxButtons buttons = BoxButtons::Ok;
   };
-  void setNextAnswer(BoxAnswer answer) { script_.push_back(answer); }
-  void setNextInput(std::optional<std::string> input) { script_.push_back(std::move(input)); }
+  void setNextAnswer(BoxAnswer answer) { answers_.push_back(answer); }
+  void setNextInput(std::optional<std::string> input) { inputs_.push_back(std::move(input)); }
   const std::vector<Shown>& shown() const { return shown_; }
   void clearShown() { shown_.clear(); }
 
  private:
-  using Scripted = std::variant<BoxAnswer, std::optional<std::string>>;
   QWidget* parent_;
-  std::deque<Scripted> script_;
+  std::deque<BoxAnswer> answers_;
+  std::deque<std::optional<std::string>> inputs_;
   std::vector<Shown> shown_;
 };
 

@@ -39,16 +39,22 @@ bool QtSerialPort::open() {
   // open and usable all the same.
   port_.setRequestToSend(false);
   port_.clearError();
+  if (inputWait_) inputWait_->watch(port_.handle());
   return true;
 }
 
 void QtSerialPort::close() {
-  if (port_.isOpen()) port_.close();
+  if (!port_.isOpen()) return;
+  if (inputWait_) inputWait_->unwatch(port_.handle());
+  port_.close();
 }
 
 bool QtSerialPort::write(const Bytes& bytes) {
   if (!port_.isOpen()) return false;
   if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return false;
+  // One system call hands the bytes to the driver; waiting (a poll first)
+  // is only needed when the driver did not take them all.
+  port_.flush();
   while (port_.bytesToWrite() > 0) {
     if (!port_.waitForBytesWritten(kWriteTimeoutMs)) return false;
   }

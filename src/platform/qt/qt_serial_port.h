@@ -3,6 +3,7 @@
 #include <QSerialPort>
 
 #include "platform/qt/port_directory.h"
+#include "platform/qt/port_input_wait.h"
 #include "platform/serial_port.h"
 
 namespace vela {
@@ -11,7 +12,9 @@ namespace vela {
 // loop: input is pulled in by the wait functions.
 class QtSerialPort : public SerialPort {
  public:
-  explicit QtSerialPort(PortDirectory& directory) : directory_(directory) {}
+  // While open, the port's arrivals wake `inputWait` (when given).
+  explicit QtSerialPort(PortDirectory& directory, PortInputWait* inputWait = nullptr)
+      : directory_(directory), inputWait_(inputWait) {}
 
   void setPortNumber(int number) override { number_ = number; }
   int portNumber() const override { return number_; }
@@ -30,6 +33,7 @@ class QtSerialPort : public SerialPort {
 
  private:
   PortDirectory& directory_;
+  PortInputWait* inputWait_;
   QSerialPort port_;
   int number_ = 0;
   QString lastOpenError_;

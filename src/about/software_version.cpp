@@ -1,0 +1,11 @@
+#include "about/software_version.h"
+
+#include "app/app_title.h"
+
+namespace vela {
+
+std::string SoftwareVersionText() { return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor); }
+
+double SoftwareVersionNumber() { return kVersionMajor + kVersionMinor / 10.0; }
+
+}  // namespace vela

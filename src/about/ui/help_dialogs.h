@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QWidget>
+#include <functional>
+
+#include "about/ui/frm_about.h"
+#include "about/ui/frm_update.h"
+#include "registration/ui/frm_startup_b.h"
+
+namespace vela {
+
+// Everything the Help menu's dialogs use.
+struct HelpServices {
+  AppState& state;
+  HttpClient& http;
+  AppFolder& folder;
+  SettingsStore& settings;
+  Dialogs& dialogs;
+  LocaleInfo& locale;
+  Launcher& launcher;
+  std::function<ScannerIdentity()> lastScanner;
+};
+
+// Opens the About and update dialogs, and the registration form that About
+// leads to. Each is modal to the whole program, is shown without waiting and
+// goes when it closes.
+class HelpDialogs : public QObject {
+  Q_OBJECT
+
+ public:
+  // The dialogs open over `dialogParent`, the main window.
+  HelpDialogs(const HelpServices& services, QWidget* dialogParent);
+
+  frmAbout* openAbout();
+  FrmUpdate* openUpdate();
+  FrmStartupB* openRegistration();
+
+ private:
+  template <typename Dialog>
+  Dialog* Open(Dialog* dialog);
+
+  HelpServices s_;
+  QWidget* parent_;
+};
+
+}  // namespace vela

@@ -1,0 +1,104 @@
+#include "sessions/session_run.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+namespace vela {
+namespace {
+
+constexpr double kShownSerialOffset = 60539;  // the serial number as printed on the scanner
+constexpr double kWaitBeforeSleepSeconds = 2.0;
+
+bool IsKeyboardWedgeVersion(const std::string& version) { return !version.empty() && version[0] == 'W'; }
+
+}  // namespace
+
+SessionRun::SessionRun(const SessionContext& context, int port)
+    : c_(context),
+      session_(context.state.session),
+      flags_(context.state.flags),
+      steps_(context.link, session_.FailedCommand),
+      port_(port) {}
+
+void SessionRun::OpenPort() {
+  c_.port.setPortNumber(port_);
+  session_.FailedCommand = "Can't open port " + std::to_string(port_);
+  if (!c_.port.open()) throw std::runtime_error(session_.FailedCommand);
+  session_.FailedCommand.clear();
+  std::fill(session_.DownloadedChips.begin(), session_.DownloadedChips.end(), std::string());
+}
+
+void SessionRun::ClosePort() {
+  if (c_.port.isOpen()) c_.port.close();
+}
+
+void SessionRun::ShowProgress(const std::string& caption) {
+  c_.view.showStatus(caption);
+  c_.clock.yield();
+}
+
+void SessionRun::ShowVerbose(const std::string& caption) {
+  if (flags_.TestMode) ShowProgress(caption);
+}
+
+std::string SessionRun::ReadSerialNumber() {
+  steps_.Send("SN");
+  session_.SerialNumber = ReplyByte(0) * 65536.0 + ReplyByte(1) * 256.0 + ReplyByte(2);
+  serialNumberRead_ = true;
+  const std::string shown = std::to_string(static_cast<std::int64_t>(session_.SerialNumber + kShownSerialOffset));
+  if (flags_.TestMode) {
+    c_.view.showStatus("Progress: Got Serial number");
+    c_.view.setCaption("Chip Sentinel, connected to serial number" + shown);
+    c_.clock.yield();
+  }
+  return shown;
+}
+
+void SessionRun::ReadVersion() {
+  steps_.Send("VR");
+  session_.ScannerVersion.assign(1, static_cast<char>(ReplyByte(0)));
+  session_.ScannerVersion += std::to_string(ReplyByte(1));
+  if (session_.ScannerVersion != "H1") {
+    session_.ScanAreaBank = 31;
+    steps_.Send("VY" + MakeBytes({2}));
+  } else {
+    session_.ScanAreaBank = 7;
+  }
+  c_.view.showScannerIdentity(session_.SerialNumber, session_.ScannerVersion);
+  c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
+}
+
+void SessionRun::PutScannerAway() {
+  steps_.Send("EF");
+  ShowVerbose("Progress: Putting to sleep");
+  ChooseKeyboardMode();
+  const double start = c_.clock.now();
+  do {
+    c_.clock.yield();
+  } while (c_.clock.now() - start < kWaitBeforeSleepSeconds);
+  c_.link.SendCommand("LP");
+  ShowProgress(session_.WedgeMode ? "Progress: Scanner connected, Keyboard mode"
+                                  : "Progress: Scanner connected, safe to remove");
+  ClosePort();
+  if (!session_.WedgeMode) return;
+  c_.view.startKeyboardOutput(port_);
+  c_.view.hideWindow();
+}
+
+// Keyboard mode when a wedge scanner's menu item carries its check mark; any
+// other scanner takes the check mark away.
+void SessionRun::ChooseKeyboardMode() {
+  if (IsKeyboardWedgeVersion(session_.ScannerVersion)) {
+    session_.WedgeMode = flags_.WedgeMenuChecked;
+  } else {
+    session_.WedgeMode = false;
+    flags_.WedgeMenuChecked = false;
+    c_.view.removeWedgeCheckMark();
+  }
+  if (session_.WedgeMode) steps_.Send("RO" + MakeBytes({1}), "KW");
+}
+
+int SessionRun::ReplyByte(std::size_t index) const { return c_.link.exchange().ReplyBuffer[index]; }
+
+}  // namespace vela

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include "sessions/session_context.h"
+#include "sessions/session_steps.h"
+
+namespace vela {
+
+// What every scanner session does with the scanner it serves: opening and
+// closing the session port, showing progress, reading the scanner's identity
+// and, at the end, putting the scanner to sleep or into keyboard mode.
+class SessionRun {
+ protected:
+  SessionRun(const SessionContext& context, int port);
+
+  // Opens the session port and empties DownloadedChips. A port that cannot be
+  // opened throws, naming the port in FailedCommand.
+  void OpenPort();
+  void ClosePort();
+
+  // A caption in the status line, then one yield.
+  void ShowProgress(const std::string& caption);
+  // The same, in test mode only.
+  void ShowVerbose(const std::string& caption);
+
+  // "SN": SerialNumber from the three reply bytes; in test mode the captions
+  // that name it. Returns the serial number as printed on the scanner.
+  std::string ReadSerialNumber();
+  // "VR": ScannerVersion and ScanAreaBank; "VY" with 2 for every version but
+  // "H1"; the keyboard-wedge menu item enabled for wedge scanners ("W...").
+  void ReadVersion();
+
+  // The end of a session: "EF"; keyboard mode ("RO" with 1, step "KW") when a
+  // wedge scanner's menu item carries its check mark; after 2 seconds "LP"
+  // (its result does not matter: the scanner may drop off the line as it
+  // falls asleep); the closing caption; the port closed; in keyboard mode the
+  // keyboard-wedge output started on the port and the window hidden.
+  void PutScannerAway();
+
+  int ReplyByte(std::size_t index) const;
+  bool serialNumberRead() const { return serialNumberRead_; }
+
+  const SessionContext& c_;
+  SessionState& session_;
+  SharedFlags& flags_;
+  SessionSteps steps_;
+  const int port_;
+
+ private:
+  void ChooseKeyboardMode();
+
+  bool serialNumberRead_ = false;
+};
+
+}  // namespace vela

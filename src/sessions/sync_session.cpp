@@ -1,0 +1,347 @@
+#include "sessions/sync_session.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "sessions/cache_file.h"
+#include "sessions/chip_list_lines.h"
+#include "sessions/chip_remarks.h"
+#include "sessions/last_update_text.h"
+#include "sessions/lost_list_readback.h"
+#include "sessions/lost_list_update.h"
+#include "sessions/memory_layout.h"
+#include "sessions/organisations_writer.h"
+#include "sessions/recovery_marker.h"
+#include "sessions/resetting_progress.h"
+#include "sessions/session_errors.h"
+#include "sessions/session_run.h"
+#include "sessions/sync_download.h"
+#include "sessions/web_service_error.h"
+#include "sessions/web_service_replies.h"
+#include "sessions/web_service_requests.h"
+
+namespace vela {
+namespace {
+
+constexpr int kLastPort = 254;
+constexpr const char* kRecoverFromFail = "Recover from fail, please contact +44(0) 1632 960471 for assistance";
+// The scanner keeps its time stamp in four bytes.
+constexpr double kTimeStampLimit = 4294967296.0;
+
+// The scanner's lost-list region has no room for the changes.
+struct LostListFull {};
+
+class SyncSessionRun : public SessionRun {
+ public:
+  SyncSessionRun(const SessionContext& context, WebService& service, int port)
+      : SessionRun(context, port), service_(service), lost_(context.state.lost) {}
+
+  // Every step in order; the first failed scanner step takes the failure
+  // path. Other errors are left to the caller.
+  void Run() {
+    try {
+      CopyCountryNumber();
+      OpenPort();
+      IdentifyScanner();
+      DownloadScannedChips();
+      HandleRecoveryMarker();
+      ResetIfPending();
+      ReadTimeStamp();
+      if (!CacheHoldsScannerList()) {
+        RebuildCacheFromScanner();
+        Register();
+      }
+      ShowLastUpdate();
+      UploadScans();
+      if (std::optional<LostListChanges> changes = DownloadLostListChanges()) {
+        UpdateScannerList(std::move(*changes));
+        WriteOrganisationTexts();
+        WriteTimeStamp();
+        RecountLostList();
+      }
+      RefreshChipList();
+      ShowVerbose("Progress: Saving File");
+      WriteCacheFile();
+      ClearScannedChips();
+      PutScannerAway();
+    } catch (const StepFailed&) {
+      TakeFailurePath();
+    } catch (const LostListFull&) {
+      EndWithListFull();
+    }
+  }
+
+  // Anything but a failed scanner step: the box names what went wrong.
+  void EndWithSoftwareError(std::optional<std::string> cause = std::nullopt) {
+    if (cause) session_.FailedCommand = std::move(*cause);
+    ClosePort();
+    // Best effort: the box below already tells the user something failed.
+    if (listUnsettled_ && serialNumberRead()) c_.folder.write(MarkerFile(), kMarkerReWrite);
+    ShowSoftwareError(c_.view, session_.FailedCommand);
+  }
+
+ private:
+  // The lost-list requests use the country of the owner as the session
+  // starts, whatever the registration form does meanwhile.
+  void CopyCountryNumber() {
+    std::lock_guard lock(c_.state.owner.mutex);
+    country_ = c_.state.owner.Record.CountryNumber;
+  }
+
+  void IdentifyScanner() {
+    ReadSerialNumber();
+    ReadVersion();
+    layout_ = MemoryLayoutForBank(session_.ScanAreaBank);
+  }
+
+  void DownloadScannedChips() {
+    steps_.Send("SC");
+    uploadText_ = ScanUploadText(session_.SerialNumber, StoreSyncDownload(c_.link.exchange(), session_));
+    ShowVerbose("Got scanned chips");
+  }
+
+  // What a failed earlier session left undone: "ReWrite" asks for a reset,
+  // "ClearScan" clears the scanned chips again before anything else is
+  // written. The marker is removed once dealt with; a failed repair leaves
+  // it again.
+  void HandleRecoveryMarker() {
+    if (!c_.folder.exists(MarkerFile())) return;
+    const Bytes word = ReadFile(MarkerFile());
+    if (word == kMarkerReWrite) flags_.ResetPending = true;
+    if (word == kMarkerClearScan) {
+      steps_.Send("DL");
+      SendScanAreaClear(steps_, session_.ScanAreaBank);
+    }
+    RemoveFile(MarkerFile());
+  }
+
+  // Erases the scanner and forgets its cache: the session then rebuilds the
+  // cache from the empty list and downloads the whole lost list. Until the
+  // reset is done it is owed, also to a later run of the program.
+  void ResetIfPending() {
+    if (!flags_.ResetPending) return;
+    listUnsettled_ = true;
+    if (c_.folder.exists(CacheFile())) RemoveFile(CacheFile());
+    SendMemoryReset(steps_);
+    listUnsettled_ = false;
+    flags_.ResetPending = false;
+    ShowResettingProgress(c_.view, c_.clock, kAfterReset);
+  }
+
+  void ReadTimeStamp() {
+    steps_.Send("TN");
+    lost_.ScannerTimeStamp = ReplyByte(0) * 16777216.0 + ReplyByte(1) * 65536.0 + ReplyByte(2) * 256.0 + ReplyByte(3);
+    ShowVerbose("Got time stamp");
+  }
+
+  // Loads the cache. True when it holds the list the scanner has (the same
+  // time stamp). A missing cache, one cut short, or one older than the
+  // scanner does not: the session rebuilds it. One newer than the scanner
+  // means the scanner lost writes the cache remembers: the session stops.
+  bool CacheHoldsScannerList() {
+    lost_.CacheTimeStamp = 0;
+    if (!LoadCache()) return false;
+    if (lost_.CacheTimeStamp > lost_.ScannerTimeStamp) {
+      session_.FailedCommand = kRecoverFromFail;
+      throw StepFailed{};
+    }
+    return lost_.CacheTimeStamp == lost_.ScannerTimeStamp;
+  }
+
+  bool LoadCache() {
+    if (!c_.folder.exists(CacheFile())) return false;
+    ShowVerbose("loading file");
+    return DecodeCacheFile(ReadFile(CacheFile()), lost_);
+  }
+
+  // The cache made anew from the list the scanner holds ("UP"). The host
+  // does not know the scanner's organisation slots, so it keeps none: the
+  // organisation write then brings them all in line.
+  void RebuildCacheFromScanner() {
+    ShowVerbose("Progress: Creating new file");
+    steps_.Send("UP");
+    ShowVerbose("Progress: Creating new file 1");
+    session_.FailedCommand = "The scanner's lost list is longer than " + std::to_string(kLostListSlots) + " entries";
+    if (!ReadLostListReply(c_.link.exchange(), lost_)) throw std::runtime_error(session_.FailedCommand);
+    session_.FailedCommand.clear();
+    ShowVerbose("Progress: converting chips finished");
+    std::fill(lost_.OrganisationSlots.begin(), lost_.OrganisationSlots.end(), std::string());
+    lost_.CacheTimeStamp = lost_.ScannerTimeStamp;
+    ShowVerbose("Progress: Creating new file 2");
+    WriteCacheFile();
+  }
+
+  void Register() {
+    if (!flags_.TestMode) service_.Register(session_.SerialNumber);
+  }
+
+  void ShowLastUpdate() { c_.view.setUpdateLabel(LastUpdateText(lost_.CacheTimeStamp, c_.dateTime.separators())); }
+
+  void UploadScans() {
+    if (!flags_.TestMode) service_.UploadScans(uploadText_);
+  }
+
+  // The changes since the cache's time stamp, or nothing when the reply is
+  // rejected (the service is offline, the reply is too short or an error
+  // page): the scanner's list, organisation slots and time stamp then stay.
+  std::optional<LostListChanges> DownloadLostListChanges() {
+    ShowVerbose("Progress: Getting server database");
+    const Bytes reply = service_.GetLost(lost_.CacheTimeStamp, country_, session_.ScannerVersion);
+    ShowVerbose("Progress: Getting server time");
+    lost_.ServerTime = std::floor(service_.ServerTime());
+    if (!LostReplyAccepted(lost_.ServerTime, reply)) return std::nullopt;
+    if (lost_.ServerTime >= kTimeStampLimit) {
+      throw WebServiceError("getscannertime.php: time " + std::to_string(lost_.ServerTime) + " out of range");
+    }
+    LostListChanges changes = DecodeLostListChanges(reply);
+    ShowProgress(flags_.TestMode ? "Progress: Added/Removed numbers" : "Progress: Updating Scanner");
+    return changes;
+  }
+
+  void UpdateScannerList(LostListChanges changes) {
+    if (!changes.AddedNumbers.empty() || !changes.RemovedNumbers.empty()) listUnsettled_ = true;
+    const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode};
+    if (!UpdateLostList(writer, std::move(changes), lost_, session_.FailedCommand)) return;
+    if (session_.FailedCommand == kListFullStep) throw LostListFull{};
+    throw StepFailed{};
+  }
+
+  void WriteOrganisationTexts() {
+    ShowVerbose("Progress: Writing Organisation");
+    service_.GetOrganisations(country_, lost_.OrganisationSlots);
+    if (WriteOrganisations(c_.link, c_.clock, layout_, lost_.OrganisationSlots)) {
+      session_.FailedCommand = "CO";
+      throw StepFailed{};
+    }
+  }
+
+  // The server time is positive here: a reply is accepted only then.
+  void WriteTimeStamp() {
+    ShowVerbose("Progress: Writing Time Stamp");
+    lost_.ScannerTimeStamp = lost_.ServerTime;
+    lost_.CacheTimeStamp = lost_.ServerTime;
+    steps_.Send("TW" + BigEndian32(static_cast<std::uint32_t>(lost_.ServerTime)));
+    listUnsettled_ = false;
+  }
+
+  // LostListCount: one past the last position written since the list was
+  // rebuilt; unchanged when there is none.
+  void RecountLostList() {
+    for (std::size_t p = lost_.LostList.size(); p-- > 0;) {
+      if (lost_.LostList[p] >= 0) {
+        lost_.LostListCount = static_cast<std::int32_t>(p + 1);
+        return;
+      }
+    }
+  }
+
+  // One line per hexadecimal or ISO chip up to the first empty entry, "Yes"
+  // when the chip is on the lost list.
+  void RefreshChipList() {
+    ChipRemarks remarks(lost_, c_.state.sheet);
+    ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
+    for (std::size_t k = 1; k < kDownloadSlots; ++k) {
+      const std::string& chip = session_.DownloadedChips[k];
+      if (chip.empty()) break;
+      if (chip.size() == 10) {
+        list.Add(chip, remarks.ForChipValue(HexChipValue(chip)));
+      } else if (chip.size() == 15) {
+        list.Add(chip, remarks.ForChipValue(ChipValue(ParseChipNumber(chip))));
+      }
+    }
+    list.Finish();
+  }
+
+  void ClearScannedChips() {
+    ShowVerbose("Progress: Clearing Scanned chips");
+    SendScanAreaClear(steps_, session_.ScanAreaBank);
+  }
+
+  // The cache as the host now holds it, with the chip values of this
+  // download.
+  void WriteCacheFile() {
+    lost_.SavedChipValues = session_.DownloadedChipValues;
+    WriteFile(CacheFile(), EncodeCacheFile(lost_));
+    listUnsettled_ = false;
+  }
+
+  // The scanner stopped answering (or holds less than the cache remembers):
+  // tell the user and leave the marker that tells the next sync session what
+  // to repair. Without a serial number there is no scanner to leave it for.
+  void TakeFailurePath() {
+    ClosePort();
+    ShowUsbFail(c_.view, session_.FailedCommand);
+    if (!serialNumberRead()) return;
+    const std::string word = listUnsettled_ ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+    session_.FailedCommand = "Failed to write to disk";
+    if (!c_.folder.write(MarkerFile(), word)) throw std::runtime_error(session_.FailedCommand);
+  }
+
+  // The host's list agrees with the scanner's, whose time stamp is
+  // unchanged: the cache keeps that, and every later session meets the same
+  // full list until the service's list shrinks.
+  void EndWithListFull() {
+    RecountLostList();
+    WriteCacheFile();
+    ClosePort();
+    ShowLostListFull(c_.view);
+  }
+
+  Bytes ReadFile(const std::string& name) {
+    session_.FailedCommand = "Can't read file " + c_.folder.fullPath(name);
+    std::optional<Bytes> content = c_.folder.read(name);
+    if (!content) throw std::runtime_error(session_.FailedCommand);
+    session_.FailedCommand.clear();
+    return std::move(*content);
+  }
+
+  void WriteFile(const std::string& name, const Bytes& content) {
+    session_.FailedCommand = "Can't write file " + c_.folder.fullPath(name);
+    if (!c_.folder.write(name, content)) throw std::runtime_error(session_.FailedCommand);
+    session_.FailedCommand.clear();
+  }
+
+  void RemoveFile(const std::string& name) {
+    session_.FailedCommand = "Can't delete file " + c_.folder.fullPath(name);
+    if (!c_.folder.remove(name)) throw std::runtime_error(session_.FailedCommand);
+    session_.FailedCommand.clear();
+  }
+
+  std::string CacheFile() const { return CacheFileName(session_.SerialNumber); }
+  std::string MarkerFile() const { return RecoveryMarkerFileName(session_.SerialNumber); }
+
+  WebService& service_;
+  LostListState& lost_;
+  std::int16_t country_ = 0;
+  MemoryLayout layout_;
+  std::string uploadText_;
+  // From the start of a reset, or from the first change to the scanner's
+  // list, until the time stamp that goes with it is written (or the cache
+  // saved), the cache file no longer describes the scanner although both
+  // time stamps may still agree: a session that ends in between leaves
+  // "ReWrite", so that the next one resets and rebuilds instead of trusting
+  // the cache and writing over entries it does not know of.
+  bool listUnsettled_ = false;
+};
+
+}  // namespace
+
+void SyncSession(const SessionContext& context, WebService& service, int port) {
+  if (port < 0 || port > kLastPort) return;
+  SyncSessionRun session(context, service, port);
+  try {
+    session.Run();
+  } catch (const WebServiceError& error) {
+    session.EndWithSoftwareError(error.what());
+  } catch (...) {
+    session.EndWithSoftwareError();
+  }
+}
+
+}  // namespace vela

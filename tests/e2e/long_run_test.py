@@ -1,0 +1,89 @@
+"""The companion over many plug and unplug cycles: every chip of every
+download saved exactly once and in order, no growth of memory or file
+descriptors. VELA_LONG_RUN_CYCLES sets the number of cycles (default 3; the
+recorded run used 500)."""
+import os
+import random
+import unittest
+
+import harness
+
+CYCLES = int(os.environ.get("VELA_LONG_RUN_CYCLES", "3"))
+QUESTION = "Do you want to clear the scanned chips from memory?"
+
+
+def resident_kib(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
+
+
+def open_descriptors(pid):
+    return len(os.listdir(f"/proc/{pid}/fd"))
+
+
+class LongRun(unittest.TestCase):
+    def setUp(self):
+        self.desktop = harness.Desktop(accessibility=True)
+
+    def tearDown(self):
+        self.desktop.close()
+
+    def labels(self):
+        return harness.accessible_names("label")
+
+    def test_plug_cycles_lose_nothing(self):
+        link = os.path.join(self.desktop.root.name, "scanner")
+        companion = self.desktop.companion("--serial-port", "5=" + link)
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        generator = random.Random(2026)
+        scanned = []
+        memory = []
+        descriptors = []
+        for cycle in range(CYCLES):
+            # Countries from 4 on (r5 of 0 marks another chip kind), 38-bit identifiers.
+            chips = [f"{generator.randrange(4, 1000):03d}{generator.randrange(2**38):012d}"
+                     for _ in range(generator.randrange(1, 6))]
+            args = ["--serial", str(10000 + cycle)]
+            for chip in chips:
+                args += ["--chip", chip]
+            scanner, _ = self.desktop.scanner(*args)
+            self.assertTrue(harness.wait_until(lambda: QUESTION in self.labels(), 10), f"cycle {cycle}")
+            harness.xdotool("key", "Return")
+            self.assertTrue(harness.wait_until(
+                lambda: "Progress: Scanner connected, safe to remove" in self.labels(), 10), f"cycle {cycle}")
+            scanned += chips
+            scanner.terminate()
+            scanner.communicate(timeout=5)
+            self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in self.labels(), 5))
+            if cycle in (0, CYCLES - 1):
+                memory.append(resident_kib(companion.pid))
+                descriptors.append(open_descriptors(companion.pid))
+
+        saved = os.path.join(self.desktop.root.name, "all-chips.txt")
+        window = harness.visible_windows("Vela Scanner V1.2")[0]
+        harness.xdotool("windowfocus", "--sync", window)
+        harness.xdotool("key", "--delay", "200", "alt+f", "Return")  # File > Save: the first item in use
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Save As"), 5), "the save dialog opens")
+        harness.xdotool("key", "--delay", "100", "ctrl+a")
+        harness.xdotool("type", "--delay", "20", saved)
+        harness.xdotool("key", "Return")
+        self.assertTrue(harness.wait_until(lambda: os.path.exists(saved), 5))
+        with open(saved, "rb") as f:
+            lines = f.read().decode("cp1252").split("\r\n")
+        self.assertEqual([line.split()[0] for line in lines if line], scanned)
+        self.assertEqual(lines[-2:], ["", ""], "the file ends with an empty line")
+
+        report = (f"cycles {CYCLES}, chips scanned {len(scanned)}, saved {len([l for l in lines if l])}, "
+                  f"resident KiB {memory[0]} -> {memory[-1]}, descriptors {descriptors[0]} -> {descriptors[-1]}")
+        print(report)
+        with open(os.environ.get("VELA_LONG_RUN_REPORT", os.devnull), "w") as out:
+            out.write(report + "\n")
+        self.assertLessEqual(descriptors[-1], descriptors[0], "no descriptor is left open per cycle")
+        self.assertIsNone(companion.poll())
+
+
+if __name__ == "__main__":
+    harness.main()

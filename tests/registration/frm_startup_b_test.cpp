@@ -1,0 +1,297 @@
+#include "registration/ui/frm_startup_b.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/file_app_folder.h"
+#include "platform/qt/qt_dialogs.h"
+#include "registration/registration_file.h"
+#include "registration/ui/frm_startup.h"
+#include "registration_record_printer.h"
+#include "support/fake_settings.h"
+#include "support/fixed_locale_info.h"
+#include "support/temp_folder.h"
+
+namespace vela {
+namespace {
+
+const std::string kQuestion =
+    "By not registering, missing animal microchips in your country will not be downloaded to the scanner. Are you "
+    "sure you want to exit without registering?";
+const std::string kChanged =
+    "The registration country of the scanner has been changed, the scanner will now be set for this country.";
+const std::string kUnplug =
+    "Please unplug any attached scanners, then click OK and wait for 5 seconds before plugging the scanner back in.";
+
+struct Box {
+  std::string text;
+  std::string title;
+  bool operator==(const Box&) const = default;
+};
+void PrintTo(const Box& box, std::ostream* out) { *out << ::testing::PrintToString(box.text) << " / " << box.title; }
+
+const std::vector<Box> kCountryChangeBoxes = {{kChanged, ""}, {kUnplug, ""}};
+const Box kQuestionBox{kQuestion, "Registration not complete"};
+
+RegistrationRecord France() {
+  return {"Ann", "1 Rue Haute", "ann@example.fr", "Paris", "Ile-de-France", 64, "75001", "01 02 03 04"};
+}
+
+RegistrationRecord Record(std::string name, std::int16_t country, std::string postCode) {
+  RegistrationRecord r;
+  r.OwnerName = std::move(name);
+  r.CountryNumber = country;
+  r.PostCode = std::move(postCode);
+  return r;
+}
+
+// The program's state, data folder, settings and boxes around the form.
+struct Setting {
+  explicit Setting(const std::string& localeCode) : locale(localeCode), folder(temp.path()) {}
+
+  RegistrationServices services() { return {*state, folder, settings, dialogs, locale}; }
+  std::unique_ptr<FrmStartupB> Open() {
+    auto form = std::make_unique<FrmStartupB>(services());
+    form->show();
+    return form;
+  }
+  std::vector<Box> Shown() const {
+    std::vector<Box> boxes;
+    for (const auto& shown : dialogs.shown()) boxes.push_back({shown.text, shown.title});
+    return boxes;
+  }
+
+  std::unique_ptr<AppState> state = std::make_unique<AppState>();
+  test::FixedLocaleInfo locale;
+  test::TempFolder temp;
+  FileAppFolder folder;
+  test::FakeSettings settings;
+  QtDialogs dialogs;
+};
+
+void Choose(FrmStartupB& form, const char* country) {
+  form.CountryCombo->setCurrentIndex(form.CountryCombo->findText(country));
+}
+
+TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
+  enum class Leave { Finish, CloseYes, CloseNo };
+  struct Case {
+    const char* name;
+    std::optional<RegistrationRecord> file;
+    std::string localeCode;
+    std::string openedName;
+    std::string openedCountry;
+    std::function<void(FrmStartupB&)> edit;
+    Leave leave;
+    std::vector<Box> boxes;
+    std::optional<RegistrationRecord> fileAfter;  // nothing: no file
+    bool resetPending;
+    bool stillOpen;
+  };
+  const auto fillNameAndPostCode = [](FrmStartupB& f) {
+    f.RegText[0]->setText("Bob");
+    f.RegText[5]->setText("AB1 2CD");
+  };
+  RegistrationRecord bobInUk = Record("Bob", 1, "AB1 2CD");
+  RegistrationRecord bobInFrance = Record("Bob", 64, "AB1 2CD");
+  RegistrationRecord franceToUk = France();
+  franceToUk.CountryNumber = 1;
+  RegistrationRecord spaces = Record("   ", 1, " ");
+
+  const Case cases[] = {
+      {"no file, United Kingdom: no message, no reset",
+       std::nullopt,
+       "44",
+       "",
+       "United Kingdom",
+       fillNameAndPostCode,
+       Leave::Finish,
+       {},
+       bobInUk,
+       false,
+       false},
+      {"no file, another country: reset, both messages", std::nullopt, "33", "", "France", fillNameAndPostCode,
+       Leave::Finish, kCountryChangeBoxes, bobInFrance, true, false},
+      {"France reopened unchanged: reset, no message",
+       France(),
+       "44",
+       "Ann",
+       "France",
+       nullptr,
+       Leave::Finish,
+       {},
+       France(),
+       true,
+       false},
+      {"France changed to United Kingdom: both messages and reset", France(), "33", "Ann", "France",
+       [](FrmStartupB& f) { Choose(f, "United Kingdom"); }, Leave::Finish, kCountryChangeBoxes, franceToUk, true,
+       false},
+      {"German locale, closed with Yes: the substitutions",
+       std::nullopt,
+       "49",
+       "",
+       "Germany",
+       [](FrmStartupB& f) { f.RegText[0]->setText("Typed, not kept"); },
+       Leave::CloseYes,
+       {kQuestionBox, kCountryChangeBoxes[0], kCountryChangeBoxes[1]},
+       Record("Not Registered", 3, "Germany"),
+       true,
+       false},
+      {"closed with No: stays open, the empty record is written",
+       std::nullopt,
+       "44",
+       "",
+       "United Kingdom",
+       fillNameAndPostCode,
+       Leave::CloseNo,
+       {kQuestionBox},
+       RegistrationRecord{},
+       false,
+       true},
+      {"no locale country, closed with Yes",
+       std::nullopt,
+       "",
+       "",
+       "Select Country",
+       nullptr,
+       Leave::CloseYes,
+       {kQuestionBox},
+       Record("Not Registered", 0, "Select Country"),
+       false,
+       false},
+      {"Address Line 2 is never kept",
+       France(),
+       "44",
+       "Ann",
+       "France",
+       [](FrmStartupB& f) { f.RegText[2]->setText("Flat 3"); },
+       Leave::Finish,
+       {},
+       France(),
+       true,
+       false},
+      {"a name of spaces passes",
+       std::nullopt,
+       "44",
+       "",
+       "United Kingdom",
+       [](FrmStartupB& f) {
+         f.RegText[0]->setText("   ");
+         f.RegText[5]->setText(" ");
+       },
+       Leave::Finish,
+       {},
+       spaces,
+       false,
+       false},
+      {"a typed country is no choice",
+       std::nullopt,
+       "44",
+       "",
+       "United Kingdom",
+       [&](FrmStartupB& f) {
+         fillNameAndPostCode(f);
+         f.CountryCombo->setEditText("Frnace");
+       },
+       Leave::Finish,
+       {{"Please use the drop down to select the country", "Missing information"}},
+       std::nullopt,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Setting s(c.localeCode);
+    if (c.file) {
+      ASSERT_TRUE(WriteRegistrationFile(s.folder, *c.file));
+    }
+    auto form = s.Open();
+    EXPECT_EQ(form->windowTitle(), "Vela Scanner Registration");
+    EXPECT_EQ(form->RegText[0]->text().toStdString(), c.openedName);
+    EXPECT_EQ(form->RegText[2]->text(), "");
+    EXPECT_EQ(form->CountryCombo->currentText().toStdString(), c.openedCountry);
+
+    if (c.edit) c.edit(*form);
+    if (c.leave == Leave::CloseYes) s.dialogs.setNextAnswer(BoxAnswer::Yes);
+    if (c.leave == Leave::CloseNo) s.dialogs.setNextAnswer(BoxAnswer::No);
+    for (int i = 0; i < 4; ++i) s.dialogs.setNextAnswer(BoxAnswer::Ok);  // a box too many is seen, not waited for
+    if (c.leave == Leave::Finish) {
+      form->Command1->click();
+    } else {
+      form->close();
+    }
+
+    EXPECT_EQ(s.Shown(), c.boxes);
+    EXPECT_EQ(form->isVisible(), c.stillOpen);
+    EXPECT_EQ(s.state->flags.ResetPending, c.resetPending);
+    const bool finished = c.leave == Leave::Finish && !c.stillOpen;
+    EXPECT_EQ(s.settings.values.count("StartUp") ? s.settings.values["StartUp"] : "", finished ? "Registered" : "");
+    const std::optional<Bytes> file = s.folder.read(kRegistrationFileName);
+    ASSERT_EQ(file.has_value(), c.fileAfter.has_value());
+    if (!file) continue;
+    EXPECT_EQ(DecodeRegistrationRecord(*file), *c.fileAfter);
+    EXPECT_EQ(file->find("Flat 3"), std::string::npos);
+    std::lock_guard lock(s.state->owner.mutex);
+    EXPECT_EQ(s.state->owner.Record, *c.fileAfter);
+  }
+}
+
+TEST(RegistrationForm, ClosedWithNoCreatesTheEmptySixteenByteFile) {
+  Setting s("44");
+  auto form = s.Open();
+  s.dialogs.setNextAnswer(BoxAnswer::No);
+  form->close();
+  EXPECT_EQ(s.folder.read(kRegistrationFileName), Bytes(16, '\0'));
+  EXPECT_TRUE(form->isVisible());
+
+  // Answering Yes afterwards closes it.
+  s.dialogs.setNextAnswer(BoxAnswer::Yes);
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST(RegistrationForm, RowsOneToEightAreLargeAndEveryControlIsNamed) {
+  Setting s("44");
+  auto form = s.Open();
+  const QStringList labels = {"Name:",    "Address Line 1:", "Address Line 2:", "City:",         "County:",
+                              "Country:", "Post Code:",      "Phone Number:",   "Email Address:"};
+  // Row by row the input beside each label.
+  const std::array<QWidget*, 9> inputs = {form->RegText[0], form->RegText[1], form->RegText[2],
+                                          form->RegText[3], form->RegText[4], form->CountryCombo,
+                                          form->RegText[5], form->RegText[6], form->RegText[7]};
+  for (int row = 0; row < 9; ++row) {
+    SCOPED_TRACE(row + 1);
+    EXPECT_EQ(form->Label1[row]->text(), labels[row]);
+    EXPECT_EQ(form->Label1[row]->buddy(), inputs[row]);
+    EXPECT_EQ(inputs[row]->accessibleName(), QString(labels[row]).chopped(1));
+    const bool large = row < 8;
+    EXPECT_EQ(form->Label1[row]->font().pointSize() == 14, large);
+    EXPECT_EQ(inputs[row]->font().pointSize() == 14, large);
+  }
+  EXPECT_EQ(form->Command1->text(), "Finish");
+  EXPECT_EQ(form->CountryCombo->count(), 196);
+  EXPECT_EQ(form->CountryCombo->itemText(0), "Afghanistan");
+  EXPECT_EQ(form->CountryCombo->itemText(185), "United Kingdom");
+  EXPECT_EQ(form->CountryCombo->itemText(form->CountryCombo->findData(84)), "Ireland {Republic}");
+}
+
+TEST(WelcomePage, ShowsItsTextAndNextClosesIt) {
+  FrmStartup page;
+  page.show();
+  EXPECT_EQ(page.windowTitle(), "Vela Registration");
+  EXPECT_EQ(page.Label1->text(),
+            "Thank you for your purchase and installing the Vela Scanner.\n\n"
+            "By clicking next you are confirming that you have read and agreed to the terms and conditions on the use "
+            "of this software. A copy of the term and conditions is included on the CD.\n\n"
+            "To complete the installation and to register the scanner for the warranty, please click 'Next'");
+  EXPECT_EQ(page.Label1->font().pointSize(), 14);
+  EXPECT_EQ(page.Command1->text(), "Next");
+  page.Command1->click();
+  EXPECT_FALSE(page.isVisible());
+}
+
+}  // namespace
+}  // namespace vela
