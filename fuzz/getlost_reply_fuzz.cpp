@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   VELA_FUZZ_CHECK(size % kLostRecordBytes == 0);
   VELA_FUZZ_CHECK(changes.AddedNumbers.size() + changes.RemovedNumbers.size() <= size / kLostRecordBytes);
   VELA_FUZZ_CHECK(changes.AddedNumbers.size() <= kLostListSlots && changes.RemovedNumbers.size() <= kLostListSlots);
-  for (const LostAddition& added : changes.AddedNumbers) CheckFitsALostEntry(added.value);
+  for (const AddedNumber& added : changes.AddedNumbers) CheckFitsALostEntry(added.value);
   for (double removed : changes.RemovedNumbers) CheckFitsALostEntry(removed);
   return 0;
 }
