@@ -5,7 +5,6 @@
 // to an end; a file that cannot be read leaves the loaded tables, the
 // caption and the status line as they were and says why in one box; a file
 // that is read replaces the tables with rows that follow the row rules.
-#include <fstream>
 #include <string>
 
 #include "app/app_state.h"
@@ -14,21 +13,9 @@
 #include "common/chip_number.h"
 #include "fuzz_check.h"
 #include "platform/qt/xlsx_reader.h"
-#include "support/temp_folder.h"
+#include "workbook_file.h"
 
 namespace vela::fuzz {
-
-// Where the targets put the file to open; the same file for every input.
-inline const std::string& WorkbookPath() {
-  static test::TempFolder folder;
-  static const std::string path = (folder.path() / "chips.xlsx").string();
-  return path;
-}
-
-inline void WriteWorkbookFile(const Bytes& content) {
-  std::ofstream(WorkbookPath(), std::ios::binary | std::ios::trunc)
-      .write(content.data(), static_cast<std::streamsize>(content.size()));
-}
 
 inline void CheckSheetLoad() {
   constexpr std::size_t kCellTextLimit = 32767;
