@@ -34,6 +34,8 @@ constexpr std::int16_t kCountry = 826;
 // Later than any time stamp a cache can be trusted with, so that the
 // service's changes always reach the list.
 constexpr double kChangeTime = 4294967295.0;
+// The seeds' first entry, a number the service adds, and one it never lists.
+constexpr const char* kScannedChips[] = {"826000000000123", "826000000000999", "964000123456789"};
 
 // The cache file the input stands for.
 Bytes CacheFileOf(const Bytes& input) {
@@ -136,6 +138,8 @@ void CheckSession(const Bytes& file, double cacheTimeStamp) {
 
   test::SimulatedScanner sim(ScannerFor(cacheTimeStamp));
   const bool trusted = sim.device.timeStamp() == cacheTimeStamp;
+  // Scanned chips, so that the chip list looks each up in the list read.
+  for (const char* chip : kScannedChips) sim.device.addScannedChip(chip);
   const std::string cacheName = CacheFileName(sim.device.config().serialNumber);
   folder.files[cacheName] = file;
   test::FakeSessionView view;
