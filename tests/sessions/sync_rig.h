@@ -39,6 +39,9 @@ inline void PrintTo(const LostEntry& entry, std::ostream* out) {
 
 namespace vela::test {
 
+using Box = FakeSessionView::Box;
+using Codes = std::vector<std::string>;
+
 inline constexpr std::int16_t kOwnerCountry = 826;
 inline constexpr double kResetTimeStampValue = 1186743942;
 
