@@ -101,23 +101,28 @@ TEST_F(CurlHttpClientTest, RequestsWithoutAnAnswerFail) {
 }
 
 // The URL's path and query reach the server byte for byte: no escape is
-// added, removed or changed, even where a URL could do without it.
+// added, removed or changed, even where a URL could do without it. Only bytes
+// that cannot stand in a URL at all are escaped.
 TEST_F(CurlHttpClientTest, SendsTheRequestTargetAsBuilt) {
-  const char* const targets[] = {
-      "scanreg.php?d=A+B%2D%2E%5F%7E%2B%25%26%3D%E9&a=&b=&s=1",  // escapes of "-" "." "_" "~" and others
-      "scanreg.php?d=%41%62%30%7e%e9",                           // escapes of letters and digits, lower-case hex
-      "./old/../getlost.php?d=0&c=44",                           // dot segments
-      "getlost.php?",                                            // an empty query
-      "a%2Fb%20c/getlost.php?x=1?y=/%2F",                        // escapes in the path, "?" and "/" in the query
+  const struct {
+    std::string url;  // after the base URL
+    std::string arrives;
+  } cases[] = {
+      {"scanreg.php?d=A+B%2D%2E%5F%7E%2B%25%26%3D%E9&a=&b=&s=1", ""},  // escapes of "-" "." "_" "~" and others
+      {"scanreg.php?d=%41%62%30%7e%e9", ""},                           // escapes of letters and digits, lower-case hex
+      {"./old/../getlost.php?d=0&c=44", ""},                           // dot segments
+      {"getlost.php?", ""},                                            // an empty query
+      {"a%2Fb%20c/getlost.php?x=1?y=/%2F:@!$'()*,;", ""},              // escapes in the path, delimiters in the query
+      {"setup1.3\r\n x<y>\"|\xE9.exe", "setup1.3%0D%0A%20x%3Cy%3E%22%7C%E9.exe"},
   };
-  for (const char* target : targets) {
+  for (const auto& c : cases) {
     standIn_.clearRequests();
-    const HttpReply reply = client_.get(Url(target), 5s);
-    EXPECT_TRUE(reply.answered()) << target << ": " << reply.error;
+    const HttpReply reply = client_.get(Url(c.url), 5s);
+    EXPECT_TRUE(reply.answered()) << c.url << ": " << reply.error;
     const auto requests = standIn_.requests();
-    ASSERT_EQ(requests.size(), 1u) << target;
+    ASSERT_EQ(requests.size(), 1u) << c.url;
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].target, std::string("/beta/") + target);
+    EXPECT_EQ(requests[0].target, "/beta/" + (c.arrives.empty() ? c.url : c.arrives));
   }
 }
 

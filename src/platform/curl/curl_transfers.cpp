@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "common/percent_escape.h"
+
 namespace vela {
 
 namespace {
@@ -24,6 +26,28 @@ HttpReply Unanswered(HttpOutcome outcome, std::string error) {
 void InitialiseCurlOnce() {
   static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
   static_cast<void>(initialised);
+}
+
+// Whether a byte stands in a URL as it is: letters, digits, "-" "." "_" "~",
+// the delimiters, and "%" of the escapes the URL already holds.
+bool StandsInUrl(unsigned char byte) {
+  constexpr std::string_view kOthers = "-._~:/?#[]@!$&'()*+,;=%";
+  return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
+         kOthers.find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// The URL with every byte that cannot stand in it escaped as "%XX".
+std::string WithStrayBytesEscaped(const std::string& url) {
+  std::string escaped;
+  for (const char c : url) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (StandsInUrl(byte)) {
+      escaped += c;
+    } else {
+      AppendPercentEscape(escaped, byte);
+    }
+  }
+  return escaped;
 }
 
 std::string_view Trimmed(std::string_view text) {
@@ -50,7 +74,8 @@ struct CurlTransfers::Transfer {
   bool prepare(std::string& why) {
     // The URL goes out as it stands: libcurl adds, removes and changes no
     // escape unless asked to, and keeps "." and ".." segments as asked here.
-    const CURLUcode parsed = curl_url_set(url, CURLUPART_URL, request.url.c_str(), CURLU_PATH_AS_IS);
+    const CURLUcode parsed =
+        curl_url_set(url, CURLUPART_URL, WithStrayBytesEscaped(request.url).c_str(), CURLU_PATH_AS_IS);
     if (parsed != CURLUE_OK) {
       why = "not a URL: " + request.url + " (" + curl_url_strerror(parsed) + ")";
       return false;

@@ -16,7 +16,9 @@
 namespace vela {
 
 struct HttpRequest {
-  std::string url;  // sent as it stands: no escape is added, removed or changed
+  // Sent as it stands, no escape added, removed or changed; only bytes that
+  // cannot stand in a URL are escaped.
+  std::string url;
   bool post = false;
   Bytes body;
   std::vector<std::string> headerLines;  // "Name: value"
