@@ -145,7 +145,7 @@ class Sync(harness.DesktopTest):
 
         service.terminate()
         requests, _ = service.communicate(timeout=5)
-        self.assertIn("GET /beta/scanreg.php?d=Ann+Smith&a=1+High+St&b=ann%40example.org&y=Newmarket&w=Suffolk"
+        self.assertIn("GET /beta/scanreg.php?d=Ann+Smith&a=1+High+St&b=ann%40example%2Eorg&y=Newmarket&w=Suffolk"
                       "&c=826&p=CB8+0AA&n=01632+960000&s=12345", requests)
         self.assertIn("POST /beta/upscan.php body=serial number=12345|826000000000111|826000000000222|", requests)
         self.assertIn("GET /beta/getlost.php?d=1186743942&c=826&v=H2", requests)

@@ -109,8 +109,8 @@ TEST(SyncSession, FirstSyncOfANewScannerRebuildsRegistersUploadsAndWritesTheList
   for (const auto& [key, value] : values) EXPECT_EQ(registration->queryValue(key), value) << key;
   EXPECT_EQ(world.Request("upscan.php")->body,
             "serial number=12345|826000000000111|826000000000222|4102030405|0009090909|");
-  EXPECT_EQ(world.Request("getlost.php")->query, "d=1186743942&c=826&v=H2");
-  EXPECT_EQ(world.Request("getorganisations.php")->query, "c=826");
+  EXPECT_EQ(world.Request("getlost.php")->query(), "d=1186743942&c=826&v=H2");
+  EXPECT_EQ(world.Request("getorganisations.php")->query(), "c=826");
 
   EXPECT_EQ(m.view.listLines, (std::vector<std::string>{kLostIso + "       Yes", kIso + "          ",
                                                         "4102030405" + std::string(33, ' ') + "Yes",
@@ -157,7 +157,7 @@ TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
   // One clear in place, one append, all 256 organisation slots compared equal.
   EXPECT_EQ(codes, Join({kIdentifyAndDownload, {"TN", "DL", "WR", "WR"}, Repeat("RD", 256), {"TW"}, kClearAndSleep}));
   EXPECT_EQ(world.Endpoints(), (Codes{"upscan.php", "getlost.php", "getscannertime.php", "getorganisations.php"}));
-  EXPECT_EQ(world.Request("getlost.php")->query, "d=1700000000&c=826&v=H2");
+  EXPECT_EQ(world.Request("getlost.php")->query(), "d=1700000000&c=826&v=H2");
   EXPECT_EQ(world.Request("upscan.php")->body, "serial number=12345|826000000000222|");
   EXPECT_EQ(m.view.updateLabel, "Last Update: 14/11/23 22:13:20");
   EXPECT_EQ(m.view.listLines, (Codes{kIso + "       Yes"}));
