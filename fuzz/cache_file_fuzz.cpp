@@ -133,7 +133,6 @@ void CheckSession(const Bytes& file, double cacheTimeStamp) {
   state.owner.Record.CountryNumber = kCountry;
   state.session = SessionState{};
   state.lost = LostListState{};
-  http.requests.clear();
   folder.files.clear();
 
   test::SimulatedScanner sim(ScannerFor(cacheTimeStamp));

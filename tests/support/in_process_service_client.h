@@ -11,8 +11,7 @@ namespace vela::test {
 
 // An HTTP client whose every request is answered at once, in the calling
 // thread, by the web service stand-in's script, without Qt or a socket. A
-// request the script never answers fails as timed out. The requests are
-// recorded.
+// request the script never answers fails as timed out.
 class InProcessServiceClient : public HttpClient {
  public:
   explicit InProcessServiceClient(sim::ServiceScript script) : script(std::move(script)) {}
@@ -28,27 +27,22 @@ class InProcessServiceClient : public HttpClient {
   }
 
   sim::ServiceScript script;
-  std::vector<sim::ServiceRequest> requests;
 
  private:
   HttpReply Answer(const std::string& method, const std::string& url, const Bytes& body,
                    const std::vector<std::string>& headerLines) {
     sim::ServiceRequest request;
     request.method = method;
-    // The path starts after "scheme://host"; the query after "?".
+    // The request target starts after "scheme://host".
     const std::size_t host = url.find("://");
-    const std::size_t path = url.find('/', host == std::string::npos ? 0 : host + 3);
-    const std::string target = path == std::string::npos ? "/" : url.substr(path);
-    const std::size_t question = target.find('?');
-    request.path = target.substr(0, question);
-    if (question != std::string::npos) request.query = target.substr(question + 1);
+    const std::size_t target = url.find('/', host == std::string::npos ? 0 : host + 3);
+    request.target = target == std::string::npos ? "/" : url.substr(target);
     for (const std::string& line : headerLines) {
       const std::size_t colon = line.find(':');
       const std::size_t value = line.find_first_not_of(' ', colon + 1);
       request.headers.emplace_back(line.substr(0, colon), value == std::string::npos ? "" : line.substr(value));
     }
     request.body = body;
-    requests.push_back(request);
 
     const sim::ServiceReply reply = sim::Answer(script, request);
     HttpReply answer;
