@@ -17,7 +17,7 @@ namespace vela::bench {
 class CountingPort : public SerialPort {
  public:
   struct Event {
-    const char* what;  // "hostwrite" (the moment the write returned) or "hostread"
+    const char* what;  // "hostwrite" (the moment the write was called) or "hostread" (returned)
     double time;       // steady clock, seconds
     std::size_t bytes;
   };
@@ -33,9 +33,8 @@ class CountingPort : public SerialPort {
   bool write(const Bytes& bytes) override {
     written += bytes.size();
     awaitingReply_ = true;
-    const bool ok = port_.write(bytes);
     Note("hostwrite", bytes.size());
-    return ok;
+    return port_.write(bytes);
   }
   Bytes readAll() override {
     Bytes bytes = port_.readAll();

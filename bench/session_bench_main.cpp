@@ -22,13 +22,13 @@
 #include "cache_file_bench.h"
 #include "counting_port.h"
 #include "lost_list_scenario.h"
+#include "null_host.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/port_directory.h"
 #include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/steady_clock.h"
-#include "pty_round_trip.h"
 #include "scanner/scanner_link.h"
 #include "sessions/cache_file.h"
 #include "sessions/lost_list_update.h"
@@ -52,8 +52,8 @@ constexpr double kResetWaits = 31.0;
 constexpr double kProgrammingWaits = 61.0;
 // The sync session's only wait: before "LP".
 constexpr double kSyncWaits = 2.0;
-// The null host's exchanges before and after each scenario.
-constexpr std::size_t kNullExchanges = 2000;
+// The null host's exchanges before and after each scenario (about 0.4 s each).
+constexpr std::size_t kNullExchanges = 1000;
 
 // The web service stand-in on 127.0.0.1 and the program's own HTTP client.
 struct OnlineService {
@@ -192,7 +192,7 @@ struct Result {
   double limit = 0;
   double measured = 0;
   double hostCpu = 0;
-  double nullRoundTrip = 0;  // seconds, the null host's mean exchange
+  double nullRoundTrip = 0;  // seconds the rig adds to a round trip, as the null host measured it
   CallTime requests;         // the session's web service requests
   CallTime files;            // its file reads and writes
   std::string outcome;
@@ -222,6 +222,13 @@ void SaveHostTiming(const std::vector<CountingPort::Event>& events, const std::s
   for (const CountingPort::Event& e : events) out << e.what << ' ' << std::fixed << e.time << ' ' << e.bytes << '\n';
 }
 
+// The null host's figure on a fresh paced simulator; 0 when it could not be
+// measured.
+double RigTransit() {
+  test::ScannerSimProcess sim({"--paced"}, true);
+  return sim.linked() ? NullHostRoundTrip(sim.link().toStdString(), kNullExchanges).value_or(0) : 0;
+}
+
 // With `timingDir` set, the simulator and the driver log when each command
 // crossed the pseudo-terminal: sim-NAME.txt and host-NAME.txt there.
 Result Measure(const Scenario& scenario, const std::string& timingDir) {
@@ -239,13 +246,16 @@ Result Measure(const Scenario& scenario, const std::string& timingDir) {
   Bench bench(sim.link(), dataDir.path().toStdString());
   bench.port.timing = !timingDir.empty();
   scenario.prepare(bench);
-  const double nullBefore = NullHostRoundTrip(kNullExchanges);
+  const double transitBefore = RigTransit();
   const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   r.outcome = scenario.run(bench);
   r.measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   r.hostCpu = ProcessCpuSeconds() - cpuStart;
-  r.nullRoundTrip = (nullBefore + NullHostRoundTrip(kNullExchanges)) / 2;
+  const double transitAfter = RigTransit();
+  r.nullRoundTrip = (transitBefore + transitAfter) / 2;
+  if (r.outcome.empty() && (transitBefore == 0 || transitAfter == 0))
+    r.outcome = "the null host could not measure the rig";
   r.bytes = bench.port.written + bench.port.read;
   r.roundTrips = bench.port.roundTrips;
   r.files = bench.folder.files;
@@ -326,8 +336,8 @@ int main(int argc, char** argv) {
   };
 
   std::printf(
-      "| Scenario | Bytes on the line | Round trips | Limit (s) | Measured (s) | Wall overhead %% | Null round trip "
-      "(µs) | Rig transit (s) | Host overhead %% | Host CPU (s) |\n");
+      "| Scenario | Bytes on the line | Round trips | Limit (s) | Measured (s) | Wall overhead %% | Rig per round "
+      "trip (µs) | Rig transit (s) | Host overhead %% | Host CPU (s) |\n");
   std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   std::vector<Result> results;
   for (const Scenario& scenario : AllScenarios()) {

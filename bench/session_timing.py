@@ -1,15 +1,24 @@
 #!/usr/bin/python3
 """Where the time of each command goes, from the timing logs that
-`vela-session-bench --timing DIR` leaves (host-NAME.txt from the driver,
-sim-NAME.txt from vela-scanner-sim). Both use the same steady clock.
+`vela-session-bench --timing DIR` leaves: host-NAME.txt from the driver (its
+writes and reads on the port) and sim-NAME.txt from vela-scanner-sim (its
+reads, the commands with the moment the modelled line delivered their last
+byte, and its writes). Both use the same steady clock.
 
-For every command the simulator carried out:
-  up      the host's last write returned -> the simulator read the last byte
-  pacing  the simulator read the last byte -> the modelled line delivered it
-  wake    the reply's first byte was due at the host -> the simulator's wait ended
-  late    the reply's first byte was due at the host -> the simulator wrote it
-  down    the simulator wrote the reply's first bytes -> the host read them
-  turn    the host read the reply's last bytes -> the host's next write returned
+Each exchange (the host's writes of one command, then its reads of the reply)
+is cut into parts that add up to the time from the command's first write to
+the next command's first write:
+
+  up      the host's first write was called -> the simulator read the first bytes
+  line    the command's and the reply's bytes at 10 bits a byte
+  gaps    the line stood idle within the command: bytes reached the simulator late
+  late    the reply's last byte was due at the host -> the simulator wrote it
+  down    the simulator wrote the reply's last bytes -> the host had read them all
+  turn    the host read the reply -> the host called the next command's first write
+
+up + down is the test rig's pseudo-terminal (and the wake-ups at both ends),
+late and gaps are the simulator's, turn is the host's. Waits the session
+prescribes fall into turn; exchanges of more than 0.1 s are left out.
 Usage: session_timing.py DIR NAME
 """
 import bisect
@@ -20,55 +29,55 @@ SECONDS_PER_BYTE = 10 / 115200
 
 
 def load(path):
-    events = []
     with open(path) as f:
-        for line in f:
-            what, time, detail = line.split()
-            events.append((what, float(time), detail))
-    return events
+        return [(w, float(t), d) for w, t, d in (line.split() for line in f)]
 
 
-def times(events, what):
-    return [t for w, t, _ in events if w == what]
+def exchanges(host):
+    """[(first write, written bytes, last read, read bytes)] in order."""
+    out = []
+    for what, time, n in host:
+        n = int(n)
+        if what == "hostwrite":
+            if not out or out[-1][3] > 0:
+                out.append([time, 0, None, 0])
+            out[-1][1] += n
+        elif out:
+            out[-1][2] = time
+            out[-1][3] += n
+    return [e for e in out if e[3] > 0]
 
 
 def main(directory, name):
-    host = load(f"{directory}/host-{name}.txt")
+    host = exchanges(load(f"{directory}/host-{name}.txt"))
     sim = load(f"{directory}/sim-{name}.txt")
-    host_writes, host_reads = times(host, "hostwrite"), times(host, "hostread")
-    sim_reads, sim_writes, sim_wakes = times(sim, "read"), times(sim, "write"), times(sim, "wake")
-    parts = {k: [] for k in ("up", "pacing", "wake", "late", "down", "turn")}
-    for what, arrival, code in sim:
-        if what != "command":
+    reads = [t for w, t, _ in sim if w == "read"]
+    writes = [t for w, t, _ in sim if w == "write"]
+    arrivals = [t for w, t, _ in sim if w == "command"]
+    parts = {k: [] for k in ("up", "line", "gaps", "late", "down", "turn")}
+    for i, (first_write, written, last_read, read) in enumerate(host[:-1]):
+        next_write = host[i + 1][0]
+        if next_write - first_write > 0.1:
             continue
-        i = bisect.bisect_right(sim_reads, arrival) - 1  # the read that completed it came before its arrival
-        read = max(t for t in sim_reads[max(0, i - 300):i + 1] if t <= arrival)
-        w = bisect.bisect_right(sim_writes, read)
-        if w == len(sim_writes):
+        r = bisect.bisect_left(reads, first_write)
+        a = bisect.bisect_left(arrivals, reads[r])
+        w = bisect.bisect_right(writes, last_read) - 1
+        if r >= len(reads) or a >= len(arrivals) or w < 0:
             continue
-        written = sim_writes[w]
-        hw = bisect.bisect_right(host_writes, read) - 1
-        hr = bisect.bisect_left(host_reads, written)
-        if hw < 0 or hr == len(host_reads):
-            continue
-        # the reply's last read before the host writes again
-        nxt = bisect.bisect_right(host_writes, host_reads[hr])
-        last_read = host_reads[bisect.bisect_left(host_reads, host_writes[nxt]) - 1] if nxt < len(host_writes) else None
-        parts["up"].append(read - host_writes[hw])
-        parts["pacing"].append(arrival - read)
-        parts["wake"].append(sim_wakes[w] - (arrival + SECONDS_PER_BYTE))
-        parts["late"].append(written - (arrival + SECONDS_PER_BYTE))
-        parts["down"].append(host_reads[hr] - written)
-        if last_read is not None:
-            parts["turn"].append(host_writes[nxt] - last_read)
-    print(f"{name}: {len(parts['up'])} commands")
-    print(f"{'part':8} {'mean µs':>9} {'median':>9} {'p90':>9} {'max':>9} {'total s':>9}")
+        arrival = arrivals[a]
+        parts["up"].append(reads[r] - first_write)
+        parts["line"].append((written + read) * SECONDS_PER_BYTE)
+        parts["gaps"].append(arrival - reads[r] - written * SECONDS_PER_BYTE)
+        parts["late"].append(writes[w] - (arrival + read * SECONDS_PER_BYTE))
+        parts["down"].append(last_read - writes[w])
+        parts["turn"].append(next_write - last_read)
+    count = len(parts["up"])
+    print(f"{name}: {count} exchanges")
+    print(f"{'part':6} {'mean µs':>9} {'median':>9} {'p90':>9} {'max':>9} {'total s':>9}")
     for k, v in parts.items():
-        if not v:
-            continue
         v = sorted(v)
-        print(f"{k:8} {statistics.mean(v) * 1e6:9.1f} {v[len(v) // 2] * 1e6:9.1f} "
-              f"{v[int(len(v) * 0.9)] * 1e6:9.1f} {v[-1] * 1e6:9.1f} {sum(v):9.3f}")
+        print(f"{k:6} {statistics.mean(v) * 1e6:9.1f} {v[count // 2] * 1e6:9.1f} "
+              f"{v[int(count * 0.9)] * 1e6:9.1f} {v[-1] * 1e6:9.1f} {sum(v):9.3f}")
 
 
 if __name__ == "__main__":
