@@ -17,9 +17,12 @@ the next command's first write:
   turn    the host read the reply -> the host called the next command's first write
 
 up + down is the test rig's pseudo-terminal (and the wake-ups at both ends),
-late and gaps are the simulator's, turn is the host's. Waits the session
-prescribes fall into turn; exchanges of more than 0.1 s are left out.
-Usage: session_timing.py DIR NAME
+late and gaps are the simulator's, turn is the host's. The waits the session
+prescribes fall into turn, so the table of parts leaves out exchanges of more
+than 0.1 s; the rig's total counts every exchange. Given the scenario's
+measured time and limit (the driver's table), the host's overhead is what
+remains of the measured time after the limit and the rig's total.
+Usage: session_timing.py DIR NAME [MEASURED LIMIT]
 """
 import bisect
 import statistics
@@ -48,37 +51,50 @@ def exchanges(host):
     return [e for e in out if e[3] > 0]
 
 
-def main(directory, name):
+def main(directory, name, measured, limit):
     host = exchanges(load(f"{directory}/host-{name}.txt"))
     sim = load(f"{directory}/sim-{name}.txt")
     reads = [t for w, t, _ in sim if w == "read"]
     writes = [t for w, t, _ in sim if w == "write"]
     arrivals = [t for w, t, _ in sim if w == "command"]
     parts = {k: [] for k in ("up", "line", "gaps", "late", "down", "turn")}
-    for i, (first_write, written, last_read, read) in enumerate(host[:-1]):
-        next_write = host[i + 1][0]
-        if next_write - first_write > 0.1:
-            continue
+    rig = 0.0
+    for i, (first_write, written, last_read, read) in enumerate(host):
+        next_write = host[i + 1][0] if i + 1 < len(host) else None
         r = bisect.bisect_left(reads, first_write)
+        if r >= len(reads):
+            continue
         a = bisect.bisect_left(arrivals, reads[r])
         w = bisect.bisect_right(writes, last_read) - 1
-        if r >= len(reads) or a >= len(arrivals) or w < 0:
+        if a >= len(arrivals) or w < 0:
             continue
         arrival = arrivals[a]
-        parts["up"].append(reads[r] - first_write)
-        parts["line"].append((written + read) * SECONDS_PER_BYTE)
-        parts["gaps"].append(arrival - reads[r] - written * SECONDS_PER_BYTE)
-        parts["late"].append(writes[w] - (arrival + read * SECONDS_PER_BYTE))
-        parts["down"].append(last_read - writes[w])
-        parts["turn"].append(next_write - last_read)
+        exchange = {
+            "up": reads[r] - first_write,
+            "line": (written + read) * SECONDS_PER_BYTE,
+            "gaps": arrival - reads[r] - written * SECONDS_PER_BYTE,
+            "late": writes[w] - (arrival + read * SECONDS_PER_BYTE),
+            "down": last_read - writes[w],
+        }
+        rig += exchange["up"] + exchange["gaps"] + exchange["late"] + exchange["down"]
+        if next_write is not None and next_write - first_write <= 0.1:
+            exchange["turn"] = next_write - last_read
+            for k, v in exchange.items():
+                parts[k].append(v)
     count = len(parts["up"])
-    print(f"{name}: {count} exchanges")
+    print(f"{name}: {len(host)} exchanges, {count} of them under 0.1 s")
     print(f"{'part':6} {'mean µs':>9} {'median':>9} {'p90':>9} {'max':>9} {'total s':>9}")
     for k, v in parts.items():
         v = sorted(v)
         print(f"{k:6} {statistics.mean(v) * 1e6:9.1f} {v[count // 2] * 1e6:9.1f} "
               f"{v[int(count * 0.9)] * 1e6:9.1f} {v[-1] * 1e6:9.1f} {sum(v):9.3f}")
+    print(f"rig (up + gaps + late + down) over every exchange: {rig:.3f} s")
+    if measured is not None:
+        host_share = measured - limit - rig
+        print(f"host: {measured:.3f} - {limit:.3f} - {rig:.3f} = {host_share:.3f} s, "
+              f"{host_share / limit * 100:.2f} % of the limit")
 
 
 if __name__ == "__main__":
-    main(*sys.argv[1:3])
+    extra = [float(x) for x in sys.argv[3:5]]
+    main(sys.argv[1], sys.argv[2], *(extra or [None, None]))
