@@ -25,6 +25,7 @@
 #include "sessions/lost_entry.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
+#include "sim/timing_log.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ using vela::Bytes;
 using vela::sim::ScannerConfig;
 using vela::sim::ScannerModel;
 using vela::sim::SimulatedLine;
+using vela::sim::TimingLog;
 
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -201,34 +203,6 @@ void AddGeneratedScans(ScannerModel& device, std::size_t count) {
   }
   device.setReply("SC", reply + Bytes(6, '\xFF'));
 }
-
-// When each command's bytes were read and its reply written, kept in memory
-// while the line runs and written out at the end: "read T N", "command CODE
-// A" (A: the moment its last byte reached the scanner on the modelled line),
-// "wake T" (the wait before a write ended) and "write T N" (handed to the
-// pseudo-terminal), times in seconds of the steady clock.
-class TimingLog {
- public:
-  explicit TimingLog(bool enabled) : enabled_(enabled) {}
-  void add(const char* event, const std::string& detail, double time) {
-    if (enabled_) events_.push_back({event, detail, time});
-  }
-  void save(const std::string& path) const {
-    if (!enabled_) return;
-    std::ofstream out(path);
-    out.precision(9);
-    for (const Event& e : events_) out << e.event << ' ' << std::fixed << e.time << ' ' << e.detail << '\n';
-  }
-
- private:
-  struct Event {
-    const char* event;
-    std::string detail;
-    double time;
-  };
-  bool enabled_;
-  std::vector<Event> events_;
-};
 
 // The lost list as a scanner holds it after many updates: `count` entries
 // from address 0, one after another.
