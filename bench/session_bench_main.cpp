@@ -25,8 +25,8 @@
 #include "null_host.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/qt/curl_http_client.h"
 #include "platform/qt/port_directory.h"
-#include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/steady_clock.h"
 #include "scanner/scanner_link.h"
@@ -59,7 +59,7 @@ constexpr std::size_t kNullExchanges = 1000;
 struct OnlineService {
   OnlineService() { standIn.listen(); }
   sim::ServiceStandIn standIn;
-  QtHttpClient network;
+  CurlHttpClient network;
   TimedHttpClient http{network};
 };
 
