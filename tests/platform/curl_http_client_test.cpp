@@ -94,7 +94,8 @@ TEST_F(CurlHttpClientTest, RequestsWithoutAnAnswerFail) {
     EXPECT_TRUE(reply.body.empty()) << c.what;
     EXPECT_LT(took, kGuard) << c.what;
     if (c.outcome == HttpOutcome::TimedOut) {
-      EXPECT_GE(took, 300ms) << c.what;
+      // libcurl counts whole milliseconds on a clock of its own: allow it a few.
+      EXPECT_GE(took, 295ms) << c.what;
       EXPECT_LT(took, 300ms + kTimeOutSlack) << c.what;
     }
   }
