@@ -1,5 +1,7 @@
 #include "app/ui/scanner_link_thread.h"
 
+#include <utility>
+
 #include "app/ui/window_bridge.h"
 #include "platform/qt/port_directory.h"
 #include "platform/qt/qt_serial_port.h"
@@ -60,7 +62,7 @@ void ScannerLinkThread::stop() { stopping_ = true; }
 
 void ScannerLinkThread::run() {
   PortDirectory directory;
-  for (const QString& entry : serialPorts_) directory.addExplicit(entry);
+  for (const QString& entry : std::as_const(serialPorts_)) directory.addExplicit(entry);
   PortInputWait inputWait;
   QtSerialPort MSComm1(directory, &inputWait);
   QtSerialPort MSComm2(directory, &inputWait);
