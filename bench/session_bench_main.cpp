@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -17,19 +19,27 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "cache_file_bench.h"
 #include "counting_port.h"
 #include "lost_list_scenario.h"
+#include "null_host.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
+#include "platform/qt/curl_http_client.h"
 #include "platform/qt/port_directory.h"
 #include "platform/qt/qt_serial_port.h"
 #include "platform/steady_clock.h"
 #include "scanner/scanner_link.h"
+#include "sessions/cache_file.h"
 #include "sessions/lost_list_update.h"
 #include "sessions/memory_layout.h"
 #include "sessions/read_session.h"
+#include "sessions/sync_session.h"
+#include "sessions/web_service.h"
+#include "sim/service/service_stand_in.h"
 #include "support/fake_session_view.h"
 #include "support/scanner_sim_process.h"
+#include "timed_services.h"
 
 namespace vela::bench {
 namespace {
@@ -40,10 +50,22 @@ constexpr double kSecondsPerByte = 10.0 / 115200.0;
 constexpr double kReadSessionWaits = 0.5 + 2.0;
 constexpr double kResetWaits = 31.0;
 constexpr double kProgrammingWaits = 61.0;
+// The sync session's only wait: before "LP".
+constexpr double kSyncWaits = 2.0;
+// The null host's exchanges before and after each scenario (about 0.4 s each).
+constexpr std::size_t kNullExchanges = 1000;
+
+// The web service stand-in on 127.0.0.1 and the program's own HTTP client.
+struct OnlineService {
+  OnlineService() { standIn.listen(); }
+  sim::ServiceStandIn standIn;
+  CurlHttpClient network;
+  TimedHttpClient http{network};
+};
 
 // One session against a fresh simulated scanner and fresh program state.
 struct Bench {
-  explicit Bench(const QString& link, const std::string& dataDir) : folder(dataDir) {
+  explicit Bench(const QString& link, const std::string& dataDir) : disk(dataDir) {
     directory.addExplicit(kPort, link);
   }
 
@@ -56,9 +78,11 @@ struct Bench {
   SteadyClock clock{[this](std::chrono::microseconds limit) { inputWait.wait(limit); }};
   test::FakeSessionView view;
   ScannerLink link{port, clock, view};
-  FileAppFolder folder;
+  FileAppFolder disk;
+  TimedAppFolder folder{disk};
   LocalDateTimeSource dateTime;
   SessionContext context{*state, link, port, clock, view, folder, dateTime};
+  std::unique_ptr<OnlineService> online;  // for the sync session
 };
 
 struct Scenario {
@@ -138,14 +162,44 @@ Scenario LostListUpdateScenario(int changes) {
           }};
 }
 
+// A scanner with `entries` on its lost list and no cache of it on the host:
+// the session rebuilds the cache from the scanner's list ("UP", 7 bytes an
+// entry). The service has no changes for it, so nothing more is written to
+// the list.
+Scenario SyncScenario(std::size_t entries) {
+  return {"sync session, UP of " + std::to_string(entries) + " entries",
+          {"--lost", QString::number(entries)},
+          kSyncWaits,
+          [](Bench& b) {
+            b.online = std::make_unique<OnlineService>();
+            b.state->ServerBaseUrl = b.online->standIn.baseUrl();
+          },
+          [entries](Bench& b) -> std::string {
+            WebService service(b.online->http, *b.state);
+            SyncSession(b.context, service, kPort);
+            if (!b.view.errorBoxes.empty()) return "error box: " + b.view.errorBoxes.front().text;
+            if (b.state->lost.LostListCount != static_cast<std::int32_t>(entries))
+              return std::to_string(b.state->lost.LostListCount) + " entries read back";
+            if (!b.folder.exists(CacheFileName(b.state->session.SerialNumber))) return "no cache file";
+            return "";
+          }};
+}
+
 struct Result {
   std::string name;
-  std::size_t bytes;
-  double limit;
-  double measured;
-  double hostCpu;
+  std::size_t bytes = 0;
+  std::size_t roundTrips = 0;
+  double limit = 0;
+  double measured = 0;
+  double hostCpu = 0;
+  double nullRoundTrip = 0;  // seconds the rig adds to a round trip, as the null host measured it
+  CallTime requests;         // the session's web service requests
+  CallTime files;            // its file reads and writes
   std::string outcome;
-  double overheadPercent() const { return (measured - limit) / limit * 100.0; }
+
+  double rigTransit() const { return static_cast<double>(roundTrips) * nullRoundTrip; }
+  double wallOverheadPercent() const { return (measured - limit) / limit * 100.0; }
+  double hostOverheadPercent() const { return (measured - limit - rigTransit()) / limit * 100.0; }
 };
 
 // The processor time this program has used, all threads.
@@ -155,23 +209,79 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-Result Measure(const Scenario& scenario) {
-  test::ScannerSimProcess sim(QStringList{"--paced"} + scenario.simOptions, true);
-  if (!sim.linked()) return {scenario.name, 0, 0, 0, 0, "vela-scanner-sim did not start"};
+// A file name for the scenario's timing logs.
+std::string FileNameOf(const std::string& name) {
+  std::string file;
+  for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '-';
+  return file;
+}
+
+void SaveHostTiming(const std::vector<CountingPort::Event>& events, const std::string& path) {
+  std::ofstream out(path);
+  out.precision(9);
+  for (const CountingPort::Event& e : events) out << e.what << ' ' << std::fixed << e.time << ' ' << e.bytes << '\n';
+}
+
+// The null host's figure on a fresh paced simulator; 0 when it could not be
+// measured.
+double RigTransit() {
+  test::ScannerSimProcess sim({"--paced"}, true);
+  return sim.linked() ? NullHostRoundTrip(sim.link().toStdString(), kNullExchanges).value_or(0) : 0;
+}
+
+// With `timingDir` set, the simulator and the driver log when each command
+// crossed the pseudo-terminal: sim-NAME.txt and host-NAME.txt there.
+Result Measure(const Scenario& scenario, const std::string& timingDir) {
+  QStringList simOptions = QStringList{"--paced"} + scenario.simOptions;
+  const std::string logName = FileNameOf(scenario.name) + ".txt";
+  if (!timingDir.empty()) simOptions << "--timing" << QString::fromStdString(timingDir + "/sim-" + logName);
+  Result r;
+  r.name = scenario.name;
+  test::ScannerSimProcess sim(simOptions, true);
+  if (!sim.linked()) {
+    r.outcome = "vela-scanner-sim did not start";
+    return r;
+  }
   QTemporaryDir dataDir;
   Bench bench(sim.link(), dataDir.path().toStdString());
+  bench.port.timing = !timingDir.empty();
   scenario.prepare(bench);
+  const double transitBefore = RigTransit();
   const double cpuStart = ProcessCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
-  const std::string outcome = scenario.run(bench);
-  const double measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::size_t bytes = bench.port.written + bench.port.read;
-  return {scenario.name,
-          bytes,
-          bytes * kSecondsPerByte + scenario.prescribedWaits,
-          measured,
-          ProcessCpuSeconds() - cpuStart,
-          outcome};
+  r.outcome = scenario.run(bench);
+  r.measured = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  r.hostCpu = ProcessCpuSeconds() - cpuStart;
+  const double transitAfter = RigTransit();
+  r.nullRoundTrip = (transitBefore + transitAfter) / 2;
+  if (r.outcome.empty() && (transitBefore == 0 || transitAfter == 0))
+    r.outcome = "the null host could not measure the rig";
+  r.bytes = bench.port.written + bench.port.read;
+  r.roundTrips = bench.port.roundTrips;
+  r.files = bench.folder.files;
+  if (bench.online) r.requests = bench.online->http.requests;
+  r.limit = static_cast<double>(r.bytes) * kSecondsPerByte + scenario.prescribedWaits;
+  if (!timingDir.empty()) SaveHostTiming(bench.port.events, timingDir + "/host-" + logName);
+  return r;
+}
+
+// The cache file rows: the program's write and read, with dd's as the limit.
+std::vector<Result> MeasureCacheFileRows() {
+  QTemporaryDir folder;
+  const CacheFileFigures f = MeasureCacheFile(folder.path().toStdString(), 11);
+  const std::string size = " (" + std::to_string(f.bytes) + " bytes, limit: dd)";
+  const auto row = [&](const std::string& name, double limit, double measured, double cpu) {
+    Result r;
+    r.name = name + size;
+    r.bytes = f.bytes;
+    r.limit = limit;
+    r.measured = measured;
+    r.hostCpu = cpu;
+    r.outcome = f.failure;
+    return r;
+  };
+  return {row("cache file write", f.ddWriteSeconds, f.writeSeconds, f.writeCpuSeconds),
+          row("cache file read", f.ddReadSeconds, f.readSeconds, f.readCpuSeconds)};
 }
 
 // Peak resident memory of this process, in KiB.
@@ -190,8 +300,16 @@ long PeakResidentKiB() {
 }
 
 std::vector<Scenario> AllScenarios() {
-  return {ReadSessionScenario(0),       ReadSessionScenario(100),       ReadSessionScenario(3100), ResetScenario(),
-          LostListUpdateScenario(1000), LostListUpdateScenario(100000), ProgrammingScenario()};
+  return {ReadSessionScenario(0), ReadSessionScenario(100),     ReadSessionScenario(3100),
+          ResetScenario(),        LostListUpdateScenario(1000), LostListUpdateScenario(100000),
+          ProgrammingScenario(),  SyncScenario(1000),           SyncScenario(kLostListSlots)};
+}
+
+void PrintRow(const Result& r) {
+  std::printf("| %s | %zu | %zu | %.3f | %.3f | %.2f | %.1f | %.3f | %.2f | %.3f |\n", r.name.c_str(), r.bytes,
+              r.roundTrips, r.limit, r.measured, r.wallOverheadPercent(), r.nullRoundTrip * 1e6, r.rigTransit(),
+              r.hostOverheadPercent(), r.hostCpu);
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -200,22 +318,51 @@ std::vector<Scenario> AllScenarios() {
 int main(int argc, char** argv) {
   using namespace vela::bench;
   QCoreApplication app(argc, argv);
-  const std::string only = argc == 3 && std::string(argv[1]) == "--only" ? argv[2] : "";
-
-  std::printf("| Scenario | Bytes on the line | Limit (s) | Measured (s) | Overhead %% | Host CPU (s) |\n");
-  std::printf("|---|---:|---:|---:|---:|---:|\n");
-  int failures = 0;
-  for (const Scenario& scenario : AllScenarios()) {
-    if (!only.empty() && scenario.name.find(only) == std::string::npos) continue;
-    const Result r = Measure(scenario);
-    std::printf("| %s | %zu | %.3f | %.3f | %.2f | %.3f |\n", r.name.c_str(), r.bytes, r.limit, r.measured,
-                r.overheadPercent(), r.hostCpu);
-    if (!r.outcome.empty()) {
-      std::fprintf(stderr, "%s: %s\n", r.name.c_str(), r.outcome.c_str());
-      ++failures;
-    }
-    std::fflush(stdout);
+  // --only TEXT (repeatable): the scenarios whose names hold one of the TEXTs;
+  // "cache file" for the cache file rows.
+  std::vector<std::string> only;
+  std::string timingDir;  // --timing DIR: per-command timing logs there
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string option = argv[i];
+    if (option == "--only")
+      only.push_back(argv[i + 1]);
+    else if (option == "--timing")
+      timingDir = argv[i + 1];
   }
-  std::printf("\nPeak resident memory of this driver: %ld KiB\n", PeakResidentKiB());
+  const auto wanted = [&only](const std::string& name) {
+    return only.empty() || std::any_of(only.begin(), only.end(), [&name](const std::string& text) {
+             return name.find(text) != std::string::npos;
+           });
+  };
+
+  std::printf(
+      "| Scenario | Bytes on the line | Round trips | Limit (s) | Measured (s) | Wall overhead %% | Rig per round "
+      "trip (µs) | Rig transit (s) | Host overhead %% | Host CPU (s) |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::vector<Result> results;
+  for (const Scenario& scenario : AllScenarios()) {
+    if (!wanted(scenario.name)) continue;
+    results.push_back(Measure(scenario, timingDir));
+    PrintRow(results.back());
+  }
+  if (wanted("cache file")) {
+    for (const Result& r : MeasureCacheFileRows()) {
+      results.push_back(r);
+      PrintRow(r);
+    }
+  }
+  std::printf("\n");
+  for (const Result& r : results) {
+    if (r.requests.calls == 0 && r.files.calls == 0) continue;
+    std::printf("%s: %d web service requests, %.3f s; %d file reads and writes, %.3f s\n", r.name.c_str(),
+                r.requests.calls, r.requests.seconds, r.files.calls, r.files.seconds);
+  }
+  int failures = 0;
+  for (const Result& r : results) {
+    if (r.outcome.empty()) continue;
+    std::fprintf(stderr, "%s: %s\n", r.name.c_str(), r.outcome.c_str());
+    ++failures;
+  }
+  std::printf("Peak resident memory of this driver: %ld KiB\n", PeakResidentKiB());
   return failures == 0 ? 0 : 1;
 }

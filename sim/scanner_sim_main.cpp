@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,11 +18,14 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/chip_number.h"
 #include "common/numeric_text.h"
+#include "sessions/lost_entry.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
+#include "sim/timing_log.h"
 
 namespace {
 
@@ -29,6 +33,7 @@ using vela::Bytes;
 using vela::sim::ScannerConfig;
 using vela::sim::ScannerModel;
 using vela::sim::SimulatedLine;
+using vela::sim::TimingLog;
 
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -42,6 +47,7 @@ const char* kUsage =
     "  --chip NUMBER        a scanned 15-digit chip number (repeatable)\n"
     "  --scans N            N generated scanned chips (more than the scan area holds are\n"
     "                       answered to \"SC\" all the same)\n"
+    "  --lost N             N generated entries on the scanner's lost list\n"
     "  --data FILE          lines of key=value: serial, version, time-stamp, chip\n"
     "  --probe-reply TEXT   the answer to \"PA\" (default \"Vela Scanner\")\n"
     "  --probe-ask-again    answer the first \"PA\" with \"?\"\n"
@@ -50,6 +56,8 @@ const char* kUsage =
     "  --answer-delay S     seconds before each reply\n"
     "  --stop-at CODE       stop answering from this command on (an unplug)\n"
     "  --stop-after N       answer N commands, then stop\n"
+    "  --timing FILE        on exit, write when each command's bytes were read and its\n"
+    "                       reply written (steady clock, seconds)\n"
     "Standard input takes: type TEXT (keyboard mode), type-nul TEXT, scan NUMBER, replug, quit.\n"
     "Every command received is printed, one a line.\n";
 
@@ -58,9 +66,11 @@ struct Options {
   ScannerConfig config;
   std::vector<std::string> chips;
   std::size_t generatedScans = 0;
+  std::size_t generatedLost = 0;
   vela::sim::LineOptions line;
   std::optional<std::string> stopAt;
   std::optional<int> stopAfter;
+  std::string timingFile;
 };
 
 bool ApplySetting(Options& o, const std::string& key, const std::string& value) {
@@ -122,6 +132,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       if (!ReadDataFile(o, *value)) return std::nullopt;
     } else if (arg == "--scans")
       o.generatedScans = static_cast<std::size_t>(vela::NumericValue(*value));
+    else if (arg == "--lost")
+      o.generatedLost = static_cast<std::size_t>(vela::NumericValue(*value));
     else if (arg == "--chunk")
       o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
     else if (arg == "--answer-delay")
@@ -130,6 +142,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.stopAt = *value;
     else if (arg == "--stop-after")
       o.stopAfter = static_cast<int>(vela::NumericValue(*value));
+    else if (arg == "--timing")
+      o.timingFile = *value;
     else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value))
       return std::nullopt;
   }
@@ -190,6 +204,29 @@ void AddGeneratedScans(ScannerModel& device, std::size_t count) {
   device.setReply("SC", reply + Bytes(6, '\xFF'));
 }
 
+// The lost list as a scanner holds it after many updates: `count` entries
+// from address 0, one after another.
+void AddGeneratedLostList(ScannerModel& device, std::size_t count) {
+  constexpr std::size_t kEntrySize = std::tuple_size_v<vela::LostEntryBytes>;
+  for (std::size_t n = 0; n < count; ++n) {
+    const vela::IsoChip chip = vela::ParseChipNumber("826" + vela::ZeroPadded(static_cast<double>(n + 1), 12));
+    const vela::LostEntryBytes entry = vela::EncodeLostEntry(chip, 1);
+    device.storeMemory(static_cast<std::uint32_t>(n * kEntrySize), Bytes(entry.begin(), entry.end()));
+  }
+}
+
+// How long to sleep until the next byte reaches the host. A timed wait on a
+// busy (virtual) machine ends 50-100 µs late, even without timer slack; the
+// byte that ends a reply is the one the host waits for, so the last stretch
+// before it is not slept but polled, and the reply ends when the line would
+// end it.
+double TimeToWait(SimulatedLine& line) {
+  constexpr double kTimerLateness = 150e-6;
+  const double next = line.nextArrival();
+  const double wait = next - Now();
+  return next < line.replyEnd() ? wait : wait - kTimerLateness;
+}
+
 void HandleStdinLine(const std::string& line, ScannerModel& device, bool& quit) {
   std::istringstream in(line);
   std::string verb, text;
@@ -220,6 +257,7 @@ int main(int argc, char** argv) {
   ScannerModel device(options->config);
   for (const std::string& chip : options->chips) device.addScannedChip(chip);
   AddGeneratedScans(device, options->generatedScans);
+  AddGeneratedLostList(device, options->generatedLost);
   if (options->stopAt) device.stopAnsweringAt(*options->stopAt);
   if (options->stopAfter) device.stopAnsweringAfter(*options->stopAfter);
   SimulatedLine line(device, Now);
@@ -244,21 +282,35 @@ int main(int argc, char** argv) {
   std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version " << options->config.version
             << " at " << options->link << " -> " << ptyName << std::endl;
 
+  // By default the kernel lets a timed wait run up to 50 µs long, to bundle
+  // wake-ups; a paced line hands each byte over when it is due. (Real-time
+  // scheduling would be no help: the pseudo-terminal's hand-overs run in
+  // kernel workers of ordinary priority, and reach a real-time reader up to
+  // ten times later.)
+  ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  TimingLog timing(!options->timingFile.empty());
   bool quit = false;
   bool stdinOpen = true;
   std::size_t printed = 0;
   std::string stdinBuffer;
   while (!g_stop && !quit) {
-    // Wakes when the next byte reaches the host, to the microsecond: a paced
-    // reply must not end later than the line would deliver it.
-    const double wait = std::clamp(line.nextArrival() - Now(), 0.0, 0.2);
+    const double wait = std::clamp(TimeToWait(line), 0.0, 0.2);
     const timespec timeout{0, static_cast<long>(std::ceil(wait * 1e9))};
-    pollfd fds[2] = {{master, POLLIN, 0}, {STDIN_FILENO, static_cast<short>(stdinOpen ? POLLIN : 0), 0}};
+    // A closed standard input is left out: poll would report its hang-up at
+    // every turn, and the loop would spin.
+    pollfd fds[2] = {{master, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
     if (::ppoll(fds, 2, &timeout, nullptr) < 0) continue;
+    const double woke = Now();
     if (fds[0].revents & POLLIN) {
       char buffer[4096];
       const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) line.hostWrite(Bytes(buffer, static_cast<std::size_t>(n)));
+      if (n > 0) {
+        timing.add("read", std::to_string(n), Now());
+        const std::size_t before = device.commands().size();
+        line.hostWrite(Bytes(buffer, static_cast<std::size_t>(n)));
+        for (std::size_t c = before; c < device.commands().size(); ++c)
+          timing.add("command", device.commands()[c].substr(0, 2), line.lastHostArrival());
+      }
     }
     if (fds[1].revents & (POLLIN | POLLHUP)) {
       char buffer[1024];
@@ -276,9 +328,12 @@ int main(int argc, char** argv) {
       std::cout << Printable(device.commands()[printed]) << std::endl;
     while (line.available() > 0) {
       const Bytes out = line.take();
+      timing.add("wake", "-", woke);
+      timing.add("write", std::to_string(out.size()), Now());
       if (::write(master, out.data(), out.size()) < 0) break;
     }
   }
+  timing.save(options->timingFile);
   ::unlink(options->link.c_str());
   ::close(terminal);
   ::close(master);

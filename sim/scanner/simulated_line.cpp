@@ -19,10 +19,8 @@ void SimulatedLine::reconnect(ScannerModel& device) {
 void SimulatedLine::hostWrite(const Bytes& bytes) {
   hostWrites_.push_back(bytes);
   double arrival = now_();
-  if (options.paced) {
-    arrival = std::max(arrival, hostLineFreeAt_) + bytes.size() * kSecondsPerByte;
-    hostLineFreeAt_ = arrival;
-  }
+  if (options.paced) arrival = std::max(arrival, hostLineFreeAt_) + bytes.size() * kSecondsPerByte;
+  hostLineFreeAt_ = arrival;
   device_->receive(bytes);
   CollectDeviceOutput(arrival + options.answerDelay);
 }
@@ -77,6 +75,13 @@ double SimulatedLine::nextArrival() {
   if (inFlight_.empty()) return std::numeric_limits<double>::infinity();
   const Segment& segment = inFlight_.front();
   return segment.start + (options.paced ? (segment.taken + 1) * kSecondsPerByte : 0);
+}
+
+double SimulatedLine::replyEnd() {
+  CollectDeviceOutput(now_());
+  if (inFlight_.empty()) return std::numeric_limits<double>::infinity();
+  const Segment& segment = inFlight_.front();
+  return segment.start + (options.paced ? segment.bytes.size() * kSecondsPerByte : 0);
 }
 
 }  // namespace vela::sim

@@ -35,6 +35,11 @@ class SimulatedLine {
   Bytes take();
   // The moment the next device byte reaches the host (infinity when none is on its way).
   double nextArrival();
+  // The moment the last byte of the reply now on its way reaches the host
+  // (infinity when none is).
+  double replyEnd();
+  // The moment the last byte the host has written reaches the device.
+  double lastHostArrival() const { return hostLineFreeAt_; }
 
   LineOptions options;
   ScannerModel& device() { return *device_; }

@@ -51,9 +51,16 @@ std::array<std::uint8_t, 8> LostRecord(const IsoChip& chip, std::uint8_t action,
           status};
 }
 
+std::string ServiceRequest::path() const { return target.substr(0, target.find('?')); }
+
+std::string ServiceRequest::query() const {
+  const auto mark = target.find('?');
+  return mark == std::string::npos ? "" : target.substr(mark + 1);
+}
+
 std::string ServiceRequest::endpoint() const {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string whole = path();
+  return whole.substr(whole.rfind('/') + 1);
 }
 
 std::string ServiceRequest::header(const std::string& name) const {
@@ -64,6 +71,7 @@ std::string ServiceRequest::header(const std::string& name) const {
 }
 
 std::string ServiceRequest::queryValue(const std::string& key) const {
+  const std::string query = this->query();
   std::size_t start = 0;
   while (start <= query.size()) {
     const std::size_t end = std::min(query.find('&', start), query.size());

@@ -46,16 +46,17 @@ struct ServiceScript {
   std::map<std::string, CannedReply> canned;  // by endpoint, e.g. "getlost.php"
 };
 
-// A request as the stand-in received it. Path and query are kept encoded as
-// they came, except that escapes of letters, digits and "-" "." "_" "~" read as
-// those characters (the URL parser counts both forms equal, as RFC 3986 does).
+// A request as the stand-in received it, byte for byte.
 struct ServiceRequest {
   std::string method;  // "GET", "POST"
-  std::string path;    // e.g. "/beta/getlost.php"
-  std::string query;   // after the "?"; "" when there is none
+  std::string target;  // the request target as sent, e.g. "/beta/getlost.php?d=0&c=44&v=H1"
   std::vector<std::pair<std::string, std::string>> headers;
   Bytes body;
 
+  // The target up to the "?", e.g. "/beta/getlost.php".
+  std::string path() const;
+  // The target after the "?"; "" when there is none.
+  std::string query() const;
   // The last segment of the path, e.g. "getlost.php".
   std::string endpoint() const;
   // The value of a header, matching its name in any case; "" when absent.

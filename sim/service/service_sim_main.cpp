@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     });
   }
   standIn.setRequestObserver([](const vela::sim::ServiceRequest& request) {
-    std::cout << request.method << " " << request.path << (request.query.empty() ? "" : "?") << request.query;
+    std::cout << request.method << " " << request.target;
     if (!request.body.empty()) std::cout << " body=" << Printable(request.body);
     std::cout << std::endl;
   });

@@ -5,19 +5,73 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMetaEnum>
-#include <QUrl>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <map>
 #include <utility>
 
 namespace vela::sim {
+
+namespace {
+
+// Hands each connection to the HTTP server and keeps the bytes it received
+// since its last request was handled: Qt HTTP Server hands over the request
+// target only as a parsed URL, which reads escapes such as "%2D" as the
+// characters they stand for.
+class KeepingTcpServer : public QTcpServer {
+ public:
+  using QTcpServer::QTcpServer;
+
+  // The request line of the request just parsed on `socket`; what the
+  // connection receives next is kept afresh.
+  QByteArray takeRequestLine(QTcpSocket* socket) {
+    const QByteArray bytes = std::exchange(received_[socket], {});
+    return bytes.left(bytes.indexOf("\r\n"));
+  }
+
+ protected:
+  void incomingConnection(qintptr descriptor) override {
+    auto* socket = new QTcpSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+      delete socket;
+      return;
+    }
+    // Connected before the HTTP server's own handler, so it sees every byte
+    // before the server reads it.
+    connect(socket, &QTcpSocket::readyRead, this,
+            [this, socket] { received_[socket] += socket->peek(socket->bytesAvailable()); });
+    connect(socket, &QObject::destroyed, this, [this, socket] { received_.erase(socket); });
+    addPendingConnection(socket);
+  }
+
+ private:
+  std::map<QTcpSocket*, QByteArray> received_;
+};
+
+// "GET /beta/x.php?a=1 HTTP/1.1" gives "/beta/x.php?a=1".
+std::string RequestTarget(const QByteArray& requestLine) {
+  const QList<QByteArray> parts = requestLine.split(' ');
+  return parts.size() == 3 ? parts[1].toStdString() : std::string();
+}
+
+}  // namespace
 
 // Qt HTTP Server parses the requests; every one goes to the stand-in.
 class StandInServer : public QAbstractHttpServer {
  public:
   explicit StandInServer(ServiceStandIn& standIn) : standIn_(standIn) {}
 
+  // Listens on 127.0.0.1:`port`; the port, 0 on failure.
+  std::uint16_t listenOnLoopback(std::uint16_t port) {
+    tcp_ = new KeepingTcpServer(this);
+    if (!tcp_->listen(QHostAddress::LocalHost, port)) return 0;
+    bind(tcp_);
+    return tcp_->serverPort();
+  }
+
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override {
-    const ServiceReply reply = standIn_.Receive(Recorded(request));
+    const ServiceReply reply = standIn_.Receive(Recorded(request, socket));
     // Left unanswered, the connection stays open until the client gives up.
     if (reply.neverAnswer) return true;
     makeResponder(request, socket)
@@ -31,14 +85,13 @@ class StandInServer : public QAbstractHttpServer {
   }
 
  private:
-  static ServiceRequest Recorded(const QHttpServerRequest& request) {
+  ServiceRequest Recorded(const QHttpServerRequest& request, QTcpSocket* socket) {
     ServiceRequest recorded;
     recorded.method =
         QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(static_cast<int>(request.method())))
             .toUpper()
             .toStdString();
-    recorded.path = request.url().path(QUrl::FullyEncoded).toStdString();
-    recorded.query = request.url().query(QUrl::FullyEncoded).toStdString();
+    recorded.target = RequestTarget(tcp_->takeRequestLine(socket));
     for (const auto& [name, value] : request.headers())
       recorded.headers.emplace_back(name.toStdString(), value.toStdString());
     recorded.body = request.body().toStdString();
@@ -46,6 +99,7 @@ class StandInServer : public QAbstractHttpServer {
   }
 
   ServiceStandIn& standIn_;
+  KeepingTcpServer* tcp_ = nullptr;
 };
 
 ServiceStandIn::ServiceStandIn() : anchor_(new CallQueue) {
@@ -66,7 +120,7 @@ ServiceStandIn::~ServiceStandIn() {
 std::uint16_t ServiceStandIn::listen(std::uint16_t port) {
   anchor_->call([this, port] {
     if (server_ == nullptr) server_ = new StandInServer(*this);
-    port_ = server_->listen(QHostAddress::LocalHost, port);
+    port_ = server_->listenOnLoopback(port);
   });
   return port_;
 }

@@ -13,10 +13,10 @@
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
 #include "platform/glibc_locale_info.h"
+#include "platform/qt/curl_http_client.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
-#include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_launcher.h"
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/quit_on_signal.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
   auto state = std::make_unique<AppState>();
   RunStartup(*state, settings, folder, StartupOptions{options.online, options.serverBaseUrl.toStdString()});
 
-  QtHttpClient http;
+  CurlHttpClient http;
   QtDialogs dialogs;
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;

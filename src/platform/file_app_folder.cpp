@@ -1,7 +1,6 @@
 #include "platform/file_app_folder.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -18,7 +17,16 @@ std::optional<Bytes> FileAppFolder::read(const std::string& name) {
   try {
     std::ifstream in(folder_ / name, std::ios::binary);
     if (!in) return std::nullopt;
-    Bytes content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The whole file with one read where its size is known (a cache file is
+    // 2.5 MB), then whatever it has grown by meanwhile.
+    std::error_code unknownSize;
+    const auto size = std::filesystem::file_size(folder_ / name, unknownSize);
+    Bytes content(unknownSize ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    char block[4096];
+    while (in && (in.read(block, sizeof block) || in.gcount() > 0))
+      content.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return content;
   } catch (const std::exception&) {

@@ -73,6 +73,10 @@ class HttpTicket {
 // The HTTP client of the system. The body of a reply is both its text and
 // its bytes: text is single-byte, one char per byte.
 //
+// A URL goes on the wire as it stands, every escape in it unchanged; only the
+// bytes that cannot stand in a URL at all (controls, space, bytes above 127,
+// "<", "|" and the like) are sent escaped as "%" and two upper-case hex digits.
+//
 // get() and post() wait for the whole reply or the time-out; they are for the
 // scanner link's worker thread and never for the GUI thread. getAsync()
 // returns at once and calls back on the thread that called it, which must

@@ -71,9 +71,8 @@ void ScannerLink::WaitForReply(double timeoutSeconds) {
   } while (!exchange_.ReplyComplete && !exchange_.ReplyOverflow && clock_.now() - start < timeoutSeconds);
 }
 
-void ScannerLink::DeliverReceived() {
-  if (port_.bytesWaiting() > 0) OnReceive(port_.readAll());
-}
+// One read: it returns nothing when nothing has arrived.
+void ScannerLink::DeliverReceived() { OnReceive(port_.readAll()); }
 
 // Whatever arrived while no command was pending (a late reply after a
 // time-out, stray bytes) belongs to no command.

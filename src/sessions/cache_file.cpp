@@ -79,6 +79,8 @@ class FieldReader {
     if (!Take(length)) return {};
     return bytes_.substr(start, length);
   }
+  void Skip(std::size_t size) { Take(size); }
+  void SkipText() { Take(static_cast<std::size_t>(Unsigned(2))); }
 
   bool complete() const { return complete_; }
 
@@ -106,6 +108,14 @@ class FieldReader {
   bool complete_ = true;
 };
 
+// Whether the file reaches to the end of its last organisation text.
+bool HoldsEveryField(const Bytes& file) {
+  FieldReader in(file);
+  in.Skip(CacheFileLayout::kOrganisationsOffset);
+  for (std::size_t slot = 0; slot < kOrganisationSlots; ++slot) in.SkipText();
+  return in.complete();
+}
+
 }  // namespace
 
 std::string CacheFileName(double serialNumber) { return ScannerFileName(serialNumber, ".csf"); }
@@ -121,24 +131,21 @@ Bytes EncodeCacheFile(const LostListState& lost) {
   return out.Take();
 }
 
+// Checked whole before anything is taken over, so that the tables are
+// copied straight into `lost` (2.5 MB that need no second buffer).
 bool DecodeCacheFile(const Bytes& file, LostListState& lost) {
-  if (file.size() < CacheFileLayout::kSmallestSize) return false;
+  if (!HoldsEveryField(file)) return false;
   FieldReader in(file);
-  LostListState read;
-  read.CacheTimeStamp = in.Double();
-  in.Numbers(read.LostList);
-  in.Numbers(read.LostStatus);
-  in.Numbers(read.SavedChipValues);
-  read.LostListCount = static_cast<std::int32_t>(in.Unsigned(4));
-  for (std::string& text : read.OrganisationSlots) text = in.Text();
-  if (!in.complete()) return false;
-
-  lost.CacheTimeStamp = read.CacheTimeStamp;
-  lost.LostList = std::move(read.LostList);
-  lost.LostStatus = std::move(read.LostStatus);
-  lost.SavedChipValues = std::move(read.SavedChipValues);
-  lost.LostListCount = read.LostListCount;
-  lost.OrganisationSlots = std::move(read.OrganisationSlots);
+  lost.CacheTimeStamp = in.Double();
+  lost.LostList.resize(kLostListSlots);
+  in.Numbers(lost.LostList);
+  lost.LostStatus.resize(kLostListSlots);
+  in.Numbers(lost.LostStatus);
+  lost.SavedChipValues.resize(kDownloadSlots);
+  in.Numbers(lost.SavedChipValues);
+  lost.LostListCount = static_cast<std::int32_t>(in.Unsigned(4));
+  lost.OrganisationSlots.resize(kOrganisationSlots);
+  for (std::string& text : lost.OrganisationSlots) text = in.Text();
   return true;
 }
 

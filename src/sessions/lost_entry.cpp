@@ -10,6 +10,9 @@ namespace {
 
 constexpr std::uint8_t kErased = 0xFF;
 constexpr std::uint64_t kCountryFactor = 1000000000000ULL;  // 10^12
+// An entry holds a country below 1024 and an identifier of 38 bits.
+constexpr int kCountryLimit = 1024;
+constexpr std::uint64_t kIdentifierLimit = std::uint64_t{1} << 38;
 
 // "WR" + address + exactly 7 data bytes.
 bool SendWrite(ScannerLink& link, std::uint32_t address, const Bytes& data) {
@@ -44,9 +47,11 @@ LostEntry DecodeLostEntry(const std::uint8_t* bytes) {
 }
 
 IsoChip LostEntryChip(double value) {
-  if (!(value >= 0)) return IsoChip{};
+  if (!(value >= 0 && value < kCountryLimit * static_cast<double>(kCountryFactor))) return IsoChip{};
   const auto whole = static_cast<std::uint64_t>(std::floor(value));
-  return IsoChip{static_cast<int>(whole / kCountryFactor), whole % kCountryFactor};
+  const IsoChip chip{static_cast<int>(whole / kCountryFactor), whole % kCountryFactor};
+  if (chip.identifier >= kIdentifierLimit) return IsoChip{};
+  return chip;
 }
 
 bool WriteLostEntry(ScannerLink& link, std::int32_t position, const IsoChip& chip, std::int16_t status) {

@@ -27,8 +27,10 @@ LostEntryBytes EncodeLostEntry(const IsoChip& chip, std::int16_t status);
 // A first byte of 255 reads as country bits 9..2 of 0.
 LostEntry DecodeLostEntry(const std::uint8_t* bytes);
 
-// The chip of a lost-list value; a value that holds no number (negative:
-// never written) gives the empty entry.
+// The chip of a lost-list value; a value that holds no number an entry can
+// hold gives the empty entry: negative (never written), and from a damaged
+// cache file also NaN, infinite, a country past 1023 or an identifier past
+// 38 bits, which would otherwise be written as some other chip.
 IsoChip LostEntryChip(double value);
 
 // Writes the entry at `position` with "WR" commands of 7 data bytes each: one

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chips/sheet_images.h"
 #include "common/chip_number.h"
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kFirstNonPort = 255;
 constexpr std::size_t kPageSize = 256;
-constexpr std::uint32_t kLabelImageAddress = 1048576;
 
 // The part of an image that one page write carries; the link pads a page that
 // runs past the image's end with erased-flash bytes (255).

@@ -33,10 +33,7 @@ void SessionRun::ClosePort() {
   if (c_.port.isOpen()) c_.port.close();
 }
 
-void SessionRun::ShowProgress(const std::string& caption) {
-  c_.view.showStatus(caption);
-  c_.clock.yield();
-}
+void SessionRun::ShowProgress(const std::string& caption) { c_.view.showStatus(caption); }
 
 void SessionRun::ShowVerbose(const std::string& caption) {
   if (flags_.TestMode) ShowProgress(caption);
@@ -50,7 +47,6 @@ std::string SessionRun::ReadSerialNumber() {
   if (flags_.TestMode) {
     c_.view.showStatus("Progress: Got Serial number");
     c_.view.setCaption("Chip Sentinel, connected to serial number" + shown);
-    c_.clock.yield();
   }
   return shown;
 }

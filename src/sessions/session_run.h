@@ -19,7 +19,10 @@ class SessionRun {
   void OpenPort();
   void ClosePort();
 
-  // A caption in the status line, then one yield.
+  // A caption in the status line. The window shows it on its own thread, so
+  // nothing is waited for: a yield here would only wait for serial input
+  // that no command is about to bring (half a millisecond after every page
+  // of a programming run).
   void ShowProgress(const std::string& caption);
   // The same, in test mode only.
   void ShowVerbose(const std::string& caption);

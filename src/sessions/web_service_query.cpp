@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdint>
 
+#include "common/percent_escape.h"
+
 namespace vela {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 // The bytes that pass unencoded, one flag per byte value.
 constexpr std::array<bool, 256> MakePassTable() {
@@ -39,9 +39,7 @@ std::string EncodeQueryValue(std::string_view text) {
     } else if (kPasses[code]) {
       out.push_back(c);
     } else {
-      out.push_back('%');
-      out.push_back(kHexDigits[code >> 4]);
-      out.push_back(kHexDigits[code & 0x0F]);
+      AppendPercentEscape(out, code);
     }
   }
   return out;

@@ -11,10 +11,10 @@
 #include "app/ui/form1.h"
 #include "app/ui/window_bridge.h"
 #include "platform/file_app_folder.h"
+#include "platform/qt/curl_http_client.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
-#include "platform/qt/qt_http_client.h"
 #include "registration/registration_file.h"
 #include "sim/service/service_stand_in.h"
 #include "support/delivery_counting_http_client.h"
@@ -71,8 +71,8 @@ class AboutTest : public ::testing::Test {
   }
 
   sim::ServiceStandIn standIn;
-  QtHttpClient qtHttp;
-  test::DeliveryCountingHttpClient http{qtHttp};
+  CurlHttpClient curlHttp;
+  test::DeliveryCountingHttpClient http{curlHttp};
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   QtDialogs dialogs;
   test::FakeLauncher launcher;

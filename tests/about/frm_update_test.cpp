@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "platform/file_app_folder.h"
+#include "platform/qt/curl_http_client.h"
 #include "platform/qt/qt_dialogs.h"
-#include "platform/qt/qt_http_client.h"
 #include "platform/qt/qt_launcher.h"
 #include "sim/service/service_stand_in.h"
 #include "support/delivery_counting_http_client.h"
@@ -82,8 +82,8 @@ class UpdateTest : public ::testing::Test {
   }
 
   sim::ServiceStandIn standIn;
-  QtHttpClient qtHttp;
-  test::DeliveryCountingHttpClient http{qtHttp};
+  CurlHttpClient curlHttp;
+  test::DeliveryCountingHttpClient http{curlHttp};
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   test::TempFolder temp;
   FileAppFolder folder{temp.path() / "data"};
@@ -154,7 +154,7 @@ TEST_F(UpdateTest, StartsTheDownloadedInstallerOnlyAfterTheUserAgreedAndThenEnds
     const auto requests = standIn.requests();
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].method, "GET");
-    EXPECT_EQ(requests[1].path, c.path);
+    EXPECT_EQ(requests[1].path(), c.path);
     const fs::path installer = temp.path() / "data" / c.fileName;
     EXPECT_EQ(folder.read(c.fileName), kStubInstaller);
     EXPECT_NE(fs::status(installer).permissions() & fs::perms::owner_exec, fs::perms::none);

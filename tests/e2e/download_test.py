@@ -1,6 +1,5 @@
 """A scanner plugged in is found, read and listed; unplugging it is noticed."""
 import time
-import unittest
 
 import harness
 
@@ -10,13 +9,7 @@ READ_SESSION = ["PA", "SN", "VR", "VY 02", "SC", "DL", "SE 00 00 00", "CC",
                 "SE 1F A0 00", "SE 1F B0 00", "SE 1F C0 00", "SE 1F D0 00", "EF", "LP"]
 
 
-class Download(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop(accessibility=True)
-
-    def tearDown(self):
-        self.desktop.close()
-
+class Download(harness.DesktopTest):
     def list_lines(self):
         return [name for role, name in harness.accessible_tree() if role == "list item"]
 
@@ -36,10 +29,10 @@ class Download(unittest.TestCase):
         self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS)
 
         question = "Do you want to clear the scanned chips from memory?"
-        self.assertTrue(harness.wait_until(lambda: question in harness.accessible_names("label"), 5))
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 5))
         harness.xdotool("key", "Return")  # the default button: Yes
         self.assertTrue(harness.wait_until(
-            lambda: "Progress: Scanner connected, safe to remove" in harness.accessible_names("label"), 5))
+            lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 5))
 
         # As a person copies them: focus the list, select everything, copy.
         window = harness.xdotool("search", "--onlyvisible", "--name", "Vela Scanner V1.2").split()[0]
@@ -53,8 +46,8 @@ class Download(unittest.TestCase):
         output, _ = scanner.communicate(timeout=5)
         self.assertEqual(output.splitlines()[1:], READ_SESSION)
         self.assertTrue(harness.wait_until(
-            lambda: "Progress: No scanner attached" in harness.accessible_names("label"), 3),
-            harness.accessible_names("label"))
+            lambda: "Progress: No scanner attached" in harness.labels(), 3),
+            harness.labels())
         self.assertIsNone(companion.poll())
 
 

@@ -151,6 +151,23 @@ def visible_windows(name):
     return result.stdout.split()
 
 
+def labels():
+    """The texts of the window's labels, as a screen reader reads them."""
+    return accessible_names("label")
+
+
+class DesktopTest(unittest.TestCase):
+    """A test on a desktop of its own; the accessibility bridge is on unless
+    the class says otherwise."""
+    accessibility = True
+
+    def setUp(self):
+        self.desktop = Desktop(accessibility=self.accessibility)
+
+    def tearDown(self):
+        self.desktop.close()
+
+
 def main():
     global BIN
     if len(sys.argv) > 2 and sys.argv[1] == "--bin":

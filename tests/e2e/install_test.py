@@ -146,10 +146,10 @@ class Package(unittest.TestCase):
         list_lines = lambda: [name.split()[0] for role, name in harness.accessible_tree() if role == "list item"]
         self.assertTrue(harness.wait_until(lambda: list_lines() == CHIPS, 5), list_lines())
         question = "Do you want to clear the scanned chips from memory?"
-        self.assertTrue(harness.wait_until(lambda: question in harness.accessible_names("label"), 5))
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 5))
         harness.xdotool("key", "Return")
         self.assertTrue(harness.wait_until(
-            lambda: "Progress: Scanner connected, safe to remove" in harness.accessible_names("label"), 5))
+            lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 5))
 
         # Its guide is the installed one.
         harness.xdotool("windowfocus", "--sync", harness.visible_windows("Vela Scanner V1.2")[0])

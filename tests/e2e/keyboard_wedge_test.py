@@ -1,20 +1,16 @@
 """A scanner left in keyboard mode types its chip numbers into the focused window."""
 import os
 import subprocess
-import unittest
 
 import harness
 
 CHIP = "964000123456789"
 
 
-class KeyboardWedge(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop(accessibility=True)
-
+class KeyboardWedge(harness.DesktopTest):
     def tearDown(self):
         subprocess.run(["setxkbmap", "us"], check=False)
-        self.desktop.close()
+        super().tearDown()
 
     def typed(self, path):
         try:
@@ -40,7 +36,7 @@ class KeyboardWedge(unittest.TestCase):
 
         scanner, _ = self.desktop.scanner("--serial", "12345", "--version", "W1", "--chip", "826012345678901")
         question = "Do you want to clear the scanned chips from memory?"
-        self.assertTrue(harness.wait_until(lambda: question in harness.accessible_names("label"), 8))
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 8))
         harness.xdotool("key", "Return")
         self.assertTrue(harness.wait_until(lambda: not harness.visible_windows("Vela Scanner V1.2"), 8),
                         "the window hides in keyboard mode")

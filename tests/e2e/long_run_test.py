@@ -4,7 +4,6 @@ descriptors. VELA_LONG_RUN_CYCLES sets the number of cycles (default 3; the
 recorded run used 500)."""
 import os
 import random
-import unittest
 
 import harness
 
@@ -24,16 +23,7 @@ def open_descriptors(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
 
-class LongRun(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop(accessibility=True)
-
-    def tearDown(self):
-        self.desktop.close()
-
-    def labels(self):
-        return harness.accessible_names("label")
-
+class LongRun(harness.DesktopTest):
     def test_plug_cycles_lose_nothing(self):
         link = os.path.join(self.desktop.root.name, "scanner")
         companion = self.desktop.companion("--serial-port", "5=" + link)
@@ -50,14 +40,14 @@ class LongRun(unittest.TestCase):
             for chip in chips:
                 args += ["--chip", chip]
             scanner, _ = self.desktop.scanner(*args)
-            self.assertTrue(harness.wait_until(lambda: QUESTION in self.labels(), 10), f"cycle {cycle}")
+            self.assertTrue(harness.wait_until(lambda: QUESTION in harness.labels(), 10), f"cycle {cycle}")
             harness.xdotool("key", "Return")
             self.assertTrue(harness.wait_until(
-                lambda: "Progress: Scanner connected, safe to remove" in self.labels(), 10), f"cycle {cycle}")
+                lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 10), f"cycle {cycle}")
             scanned += chips
             scanner.terminate()
             scanner.communicate(timeout=5)
-            self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in self.labels(), 5))
+            self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in harness.labels(), 5))
             if cycle in (0, CYCLES - 1):
                 memory.append(resident_kib(companion.pid))
                 descriptors.append(open_descriptors(companion.pid))

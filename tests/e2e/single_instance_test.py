@@ -1,16 +1,11 @@
 """A second start of the companion hands over to the running one and ends."""
 import subprocess
-import unittest
 
 import harness
 
 
-class SingleInstance(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop()
-
-    def tearDown(self):
-        self.desktop.close()
+class SingleInstance(harness.DesktopTest):
+    accessibility = False
 
     def test_second_start_shows_the_first_and_ends(self):
         first = self.desktop.companion()

@@ -3,7 +3,6 @@ import os
 import re
 import struct
 import subprocess
-import unittest
 
 import harness
 
@@ -90,13 +89,7 @@ def cached_list(path):
     return time_stamp, [(int(v), s) for v, s in zip(values, statuses)]
 
 
-class Sync(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop(accessibility=True)
-
-    def tearDown(self):
-        self.desktop.close()
-
+class Sync(harness.DesktopTest):
     def start_service(self):
         folder = os.path.join(self.desktop.root.name, "service")
         os.makedirs(folder)
@@ -126,13 +119,13 @@ class Sync(unittest.TestCase):
             args += ["--chip", chip]
         scanner, _ = self.desktop.scanner(*args)
         self.assertTrue(harness.wait_until(
-            lambda: "Progress: Scanner connected, safe to remove" in harness.accessible_names("label"), 20),
-            harness.accessible_names("label"))
+            lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 20),
+            harness.labels())
 
         # What a person sees: the chips, the lost one marked, and when the list was last brought up to date.
         lines = [name.split() for role, name in harness.accessible_tree() if role == "list item"]
         self.assertEqual(lines, [[SCANNED[0], "Yes"], [SCANNED[1]]])
-        labels = harness.accessible_names("label")
+        labels = harness.labels()
         self.assertTrue(any(re.fullmatch(r"Last Update: 10.08.07 11.05.42", label) for label in labels), labels)
 
         scanner.terminate()  # unplugged
@@ -152,7 +145,7 @@ class Sync(unittest.TestCase):
 
         service.terminate()
         requests, _ = service.communicate(timeout=5)
-        self.assertIn("GET /beta/scanreg.php?d=Ann+Smith&a=1+High+St&b=ann%40example.org&y=Newmarket&w=Suffolk"
+        self.assertIn("GET /beta/scanreg.php?d=Ann+Smith&a=1+High+St&b=ann%40example%2Eorg&y=Newmarket&w=Suffolk"
                       "&c=826&p=CB8+0AA&n=01632+960000&s=12345", requests)
         self.assertIn("POST /beta/upscan.php body=serial number=12345|826000000000111|826000000000222|", requests)
         self.assertIn("GET /beta/getlost.php?d=1186743942&c=826&v=H2", requests)

@@ -3,7 +3,6 @@ which step failed, the recovery marker is left, and the chips are all there
 once the scanner is plugged in again (they are cleared only after a download
 that completed)."""
 import os
-import unittest
 
 import harness
 
@@ -11,16 +10,7 @@ CHIPS = ["964000123456789", "826012345678901"]
 MARKER = "CSM00012345.err"
 
 
-class UnplugMidSession(unittest.TestCase):
-    def setUp(self):
-        self.desktop = harness.Desktop(accessibility=True)
-
-    def tearDown(self):
-        self.desktop.close()
-
-    def labels(self):
-        return harness.accessible_names("label")
-
+class UnplugMidSession(harness.DesktopTest):
     def scanner(self, *extra):
         args = ["--serial", "12345"]
         for chip in CHIPS:
@@ -34,7 +24,7 @@ class UnplugMidSession(unittest.TestCase):
 
         scanner = unplug()
         box = "Device Unplugged during write: SC"
-        self.assertTrue(harness.wait_until(lambda: box in self.labels(), 10), self.labels())
+        self.assertTrue(harness.wait_until(lambda: box in harness.labels(), 10), harness.labels())
         harness.xdotool("key", "Return")
         scanner.terminate()  # a scanner that stopped answering is unplugged too
         scanner.wait(5)
@@ -42,11 +32,11 @@ class UnplugMidSession(unittest.TestCase):
         self.assertTrue(harness.wait_until(lambda: os.path.exists(marker), 5))
         with open(marker, "rb") as f:
             self.assertEqual(f.read(), b"ok")
-        self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in self.labels(), 5))
+        self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in harness.labels(), 5))
 
         scanner, _ = self.scanner()  # plugged in again, with the same chips still in it
         question = "Do you want to clear the scanned chips from memory?"
-        self.assertTrue(harness.wait_until(lambda: question in self.labels(), 10))
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 10))
         lines = [name.split()[0] for role, name in harness.accessible_tree() if role == "list item"]
         self.assertEqual(lines, CHIPS)
         harness.xdotool("key", "Return")
@@ -59,7 +49,7 @@ class UnplugMidSession(unittest.TestCase):
             scanner, _ = self.scanner("--stop-at", "SC")
             # The serial number is read; the program now waits for the download.
             self.assertTrue(harness.wait_until(
-                lambda: "Progress: Scanner connected S/N72884" in self.labels(), 10))
+                lambda: "Progress: Scanner connected S/N72884" in harness.labels(), 10))
             scanner.kill()  # the pseudo-terminal goes away under the program
             return scanner
         self.check_fault_then_replug(unplug)

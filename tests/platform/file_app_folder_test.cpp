@@ -21,6 +21,12 @@ TEST(FileAppFolder, WritesReadsAndRemovesWholeFiles) {
   EXPECT_TRUE(folder.remove("CSM00012345.err"));
   EXPECT_FALSE(folder.exists("CSM00012345.err"));
   EXPECT_TRUE(folder.remove("CSM00012345.err"));
+
+  // A cache file's size: every byte value, across many blocks of a read.
+  Bytes large(2532797, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 256);
+  ASSERT_TRUE(folder.write("CSM00012345.csf", large));
+  EXPECT_EQ(folder.read("CSM00012345.csf"), large);
 }
 
 TEST(FileAppFolder, FailedWriteKeepsTheOldContent) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "scanner/scanner_link.h"
+#include "sim/scanner/simulated_line.h"
 #include "support/recording_status.h"
 #include "support/simulated_scanner.h"
 
@@ -84,6 +88,38 @@ TEST_F(ScannerModelTest, PacedLineTakesTenBitsAByte) {
   // 3 bytes out, 3 bytes back.
   EXPECT_GE(sim.clock.now() - start, 6 * sim::SimulatedLine::kSecondsPerByte);
   EXPECT_LT(sim.clock.now() - start, 0.002);
+}
+
+// The line as vela-scanner-sim paces it: host bytes written one at a time,
+// faster than the line carries them, reach the scanner back to back from the
+// first; after a pause the line starts afresh. The reply leaves when the
+// command's last byte is in, and ends when its own last byte reaches the host.
+TEST(SimulatedLine, PacedBytesRunBackToBackAndTheReplyEndsWithItsLastByte) {
+  constexpr double k = sim::SimulatedLine::kSecondsPerByte;
+  double now = 0;
+  sim::ScannerModel device(sim::ScannerConfig{258, "W1", 1186743942, "Vela Scanner", false});
+  sim::SimulatedLine line(device, [&now] { return now; });
+  line.options.paced = true;
+
+  for (const char byte : std::string("SN\r")) {
+    line.hostWrite(Bytes(1, byte));
+    now += k / 10;
+  }
+  EXPECT_DOUBLE_EQ(line.lastHostArrival(), 3 * k);
+  EXPECT_DOUBLE_EQ(line.nextArrival(), 4 * k);
+  EXPECT_DOUBLE_EQ(line.replyEnd(), 6 * k);
+
+  now = 5 * k;  // two of the three reply bytes have reached the host
+  EXPECT_EQ(line.take(), MakeBytes({0, 1}));
+  EXPECT_DOUBLE_EQ(line.nextArrival(), 6 * k);
+  now = 6 * k;
+  EXPECT_EQ(line.take(), MakeBytes({2}));
+  EXPECT_EQ(line.replyEnd(), std::numeric_limits<double>::infinity());
+
+  now = 1.0;
+  line.hostWrite("VR\r");
+  EXPECT_DOUBLE_EQ(line.lastHostArrival(), 1.0 + 3 * k);
+  EXPECT_DOUBLE_EQ(line.replyEnd(), 1.0 + 5 * k);
 }
 
 }  // namespace

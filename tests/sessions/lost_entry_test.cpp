@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "memory_writer_rig.h"
 
 namespace vela {
@@ -45,7 +47,15 @@ TEST(LostEntryTest, ChipOfAListValue) {
       {964000123456789.0, "964000123456789"},
       {1e12 + 5, "001000000000005"},
       {0, "000000000000000"},
-      {-1, "000000000000000"},  // a position never written
+      {-1, "000000000000000"},                   // a position never written
+      {1023274877906943.0, "1023274877906943"},  // the largest country and identifier
+      // Values no entry holds, as a damaged cache file gives them: never
+      // some other chip.
+      {1024e12, "000000000000000"},
+      {826e12 + 274877906944.0, "000000000000000"},
+      {1.51771e+82, "000000000000000"},
+      {std::numeric_limits<double>::infinity(), "000000000000000"},
+      {std::numeric_limits<double>::quiet_NaN(), "000000000000000"},
   };
   for (const auto& [value, chipNumber] : cases) EXPECT_EQ(ChipNumberText(LostEntryChip(value)), chipNumber) << value;
 }

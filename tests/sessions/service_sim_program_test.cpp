@@ -6,7 +6,7 @@
 #include <string>
 
 #include "common/bytes.h"
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/curl_http_client.h"
 #include "support/temp_folder.h"
 
 namespace vela {
@@ -60,7 +60,7 @@ TEST(ServiceSimProgram, ServesItsDataFolderReadAgainBeforeEveryAnswer) {
   ASSERT_EQ(banner.rfind(prefix, 0), 0u) << banner;
   const std::string base = banner.substr(banner.find("http://")) + "beta/";
 
-  QtHttpClient http;
+  CurlHttpClient http;
   const auto body = [&](const std::string& path) { return http.get(base + path, 5s).body; };
   EXPECT_EQ(body("getscannertime.php"), "1700000500");
   EXPECT_EQ(body("getlost.php?d=1700000000&c=44&v=H1"),

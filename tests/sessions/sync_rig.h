@@ -12,7 +12,7 @@
 #include "app/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/file_app_folder.h"
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/curl_http_client.h"
 #include "scanner/scanner_link.h"
 #include "sessions/cache_file.h"
 #include "sessions/lost_entry.h"
@@ -38,6 +38,9 @@ inline void PrintTo(const LostEntry& entry, std::ostream* out) {
 }  // namespace vela
 
 namespace vela::test {
+
+using Box = FakeSessionView::Box;
+using Codes = std::vector<std::string>;
 
 inline constexpr std::int16_t kOwnerCountry = 826;
 inline constexpr double kResetTimeStampValue = 1186743942;
@@ -124,7 +127,7 @@ class SyncWorld {
   }
 
   sim::ServiceStandIn standIn;
-  QtHttpClient http;
+  CurlHttpClient http;
   TempFolder temp;
   FileAppFolder files{temp.path()};
 };

@@ -10,15 +10,8 @@
 #include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 
-namespace vela {
+namespace vela::test {
 namespace {
-
-using test::Added;
-using test::Removed;
-using test::SyncMachine;
-using test::SyncWorld;
-using Box = test::FakeSessionView::Box;
-using Codes = std::vector<std::string>;
 
 const char* const kSoftwareErrorEnd = ", please close and restart the program";
 
@@ -249,4 +242,4 @@ TEST(SyncSessionErrors, LostListFullEndsTheSessionWithTheCacheInStepWithTheScann
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace vela::test

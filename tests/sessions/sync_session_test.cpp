@@ -13,15 +13,8 @@
 #include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 
-namespace vela {
+namespace vela::test {
 namespace {
-
-using test::Added;
-using test::Removed;
-using test::SyncMachine;
-using test::SyncWorld;
-using Box = test::FakeSessionView::Box;
-using Codes = std::vector<std::string>;
 
 constexpr double kFirstServerTime = 1700000000;
 constexpr double kSecondServerTime = 1800000000;
@@ -59,6 +52,17 @@ void ScriptFirstSync(SyncWorld& world) {
     s.organisations[test::kOwnerCountry] = {{"Vale Racing Club", "01632 960001"}, {"North Greyhounds", "01632 960002"}};
   });
 }
+
+// A scanner after its first sync, plugged in again.
+struct AfterFirstSync {
+  AfterFirstSync() {
+    ScriptFirstSync(world);
+    m.Run();
+    m.Replug();
+  }
+  SyncWorld world;
+  SyncMachine m{world};
+};
 
 void ScanChips(SyncMachine& m) {
   m.device().addScannedChip(kLostIso);
@@ -105,8 +109,8 @@ TEST(SyncSession, FirstSyncOfANewScannerRebuildsRegistersUploadsAndWritesTheList
   for (const auto& [key, value] : values) EXPECT_EQ(registration->queryValue(key), value) << key;
   EXPECT_EQ(world.Request("upscan.php")->body,
             "serial number=12345|826000000000111|826000000000222|4102030405|0009090909|");
-  EXPECT_EQ(world.Request("getlost.php")->query, "d=1186743942&c=826&v=H2");
-  EXPECT_EQ(world.Request("getorganisations.php")->query, "c=826");
+  EXPECT_EQ(world.Request("getlost.php")->query(), "d=1186743942&c=826&v=H2");
+  EXPECT_EQ(world.Request("getorganisations.php")->query(), "c=826");
 
   EXPECT_EQ(m.view.listLines, (std::vector<std::string>{kLostIso + "       Yes", kIso + "          ",
                                                         "4102030405" + std::string(33, ' ') + "Yes",
@@ -136,11 +140,8 @@ TEST(SyncSession, FirstSyncOfANewScannerRebuildsRegistersUploadsAndWritesTheList
 }
 
 TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
-  SyncWorld world;
-  ScriptFirstSync(world);
-  SyncMachine m(world);
-  m.Run();
-  m.Replug();
+  AfterFirstSync synced;
+  auto& [world, m] = synced;
   m.device().addScannedChip(kIso);
   world.standIn.clearRequests();
   const std::size_t before = m.Codes().size();
@@ -156,7 +157,7 @@ TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
   // One clear in place, one append, all 256 organisation slots compared equal.
   EXPECT_EQ(codes, Join({kIdentifyAndDownload, {"TN", "DL", "WR", "WR"}, Repeat("RD", 256), {"TW"}, kClearAndSleep}));
   EXPECT_EQ(world.Endpoints(), (Codes{"upscan.php", "getlost.php", "getscannertime.php", "getorganisations.php"}));
-  EXPECT_EQ(world.Request("getlost.php")->query, "d=1700000000&c=826&v=H2");
+  EXPECT_EQ(world.Request("getlost.php")->query(), "d=1700000000&c=826&v=H2");
   EXPECT_EQ(world.Request("upscan.php")->body, "serial number=12345|826000000000222|");
   EXPECT_EQ(m.view.updateLabel, "Last Update: 14/11/23 22:13:20");
   EXPECT_EQ(m.view.listLines, (Codes{kIso + "       Yes"}));
@@ -184,11 +185,8 @@ TEST(SyncSession, CacheOlderOrCutShortIsRebuiltAndNewerStopsTheSession) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SyncWorld world;
-    ScriptFirstSync(world);
-    SyncMachine m(world);
-    m.Run();
-    m.Replug();
+    AfterFirstSync synced;
+    auto& [world, m] = synced;
     Bytes file = *world.files.read(m.CacheName());
     c.change(file);
     if (file.empty()) {
@@ -243,11 +241,8 @@ TEST(SyncSession, RejectedLostListReplyStillListsSavesAndClears) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SyncWorld world;
-    ScriptFirstSync(world);
-    SyncMachine m(world);
-    m.Run();
-    m.Replug();
+    AfterFirstSync synced;
+    auto& [world, m] = synced;
     m.device().addScannedChip(kLostIso);
     world.Script([&](sim::ServiceScript& s) {
       s.lostChanges.push_back(Added("826000000000999", 1750000000));
@@ -301,11 +296,8 @@ TEST(SyncSession, TestModeSendsNoRegistrationNorUploadButWritesTheListAndSaysMor
 // A list that uses the very last host position still matches chips there,
 // and the search for a chip ends at that position.
 TEST(SyncSession, ChipOnTheLastPositionOfAFullHostListIsMarkedLost) {
-  SyncWorld world;
-  ScriptFirstSync(world);
-  SyncMachine m(world);
-  m.Run();
-  m.Replug();
+  AfterFirstSync synced;
+  auto& [world, m] = synced;
   auto cache = m.Cache();
   ASSERT_TRUE(cache);
   cache->LostList.back() = 826000000000222;
@@ -334,11 +326,8 @@ TEST(SyncSession, RecoveryMarkerIsActedOnBeforeAnythingElse) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.word);
-    SyncWorld world;
-    ScriptFirstSync(world);
-    SyncMachine m(world);
-    m.Run();
-    m.Replug();
+    AfterFirstSync synced;
+    auto& [world, m] = synced;
     ASSERT_TRUE(world.files.write(m.MarkerName(), c.word));
     world.standIn.clearRequests();
     m.view.statuses.clear();
@@ -369,4 +358,4 @@ TEST(SyncSession, RecoveryMarkerIsActedOnBeforeAnythingElse) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace vela::test

@@ -11,15 +11,8 @@
 #include "sessions/sync_session.h"
 #include "sync_rig.h"
 
-namespace vela {
+namespace vela::test {
 namespace {
-
-using test::Added;
-using test::Removed;
-using test::SyncMachine;
-using test::SyncWorld;
-using Box = test::FakeSessionView::Box;
-using Codes = std::vector<std::string>;
 
 constexpr int kBank = 31;  // an "H2" scanner
 const std::vector<std::string> kScannedChips = {"826000000000111", "826000000000222"};
@@ -242,4 +235,4 @@ TEST(SyncSessionUnplug, AtEveryStepTheNextSessionRepairsToTheServicesList) {
 }
 
 }  // namespace
-}  // namespace vela
+}  // namespace vela::test

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/app_state.h"
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/curl_http_client.h"
 #include "sessions/web_service.h"
 #include "sessions/web_service_error.h"
 #include "sessions/web_service_replies.h"
@@ -27,12 +27,11 @@ using namespace std::chrono_literals;
 
 constexpr auto kGuard = 10s;  // a hang guard, never reached by a passing test
 
-// The scanreg query of test::OwnerWithSpecialCharacters() with serial 1234567 as it travels: Qt's
-// URL class writes the escapes of the unreserved characters - . _ ~ as the
-// characters themselves, which a web server reads the same (RFC 3986).
+// The scanreg query of test::OwnerWithSpecialCharacters() with serial 1234567,
+// byte for byte as the service receives it.
 constexpr const char* kSpecialOwnerQuery =
-    "d=Ann+%26+Bob+%2B+Co+100%25&a=&b=ann-bob.x_y~z%40mail.example&y=Sainte-H%E9l%E8ne&w=Essex&c=44&p=AA0+0AA"
-    "&n=%2B44+1632+960471&s=1234567";
+    "d=Ann+%26+Bob+%2B+Co+100%25&a=&b=ann%2Dbob%2Ex%5Fy%7Ez%40mail%2Eexample&y=Sainte%2DH%E9l%E8ne&w=Essex&c=44"
+    "&p=AA0+0AA&n=%2B44+1632+960471&s=1234567";
 
 Bytes Record(std::initializer_list<int> bytes) { return MakeBytes(bytes); }
 
@@ -59,7 +58,7 @@ class WebServiceTest : public ::testing::Test {
   }
 
   sim::ServiceStandIn standIn_;
-  QtHttpClient http_;
+  CurlHttpClient http_;
   AppState state_;
   WebService service_{http_, state_};
 };
@@ -76,22 +75,20 @@ TEST_F(WebServiceTest, SendsEveryRequestAsBuilt) {
 
   const struct {
     const char* method;
-    const char* path;
-    const char* query;
+    std::string target;
   } expected[] = {
-      {"GET", "/beta/getscannertime.php", ""},
-      {"GET", "/beta/scanreg.php", kSpecialOwnerQuery},
-      {"POST", "/beta/upscan.php", ""},
-      {"GET", "/beta/getlost.php", "d=1700000000&c=44&v=H1"},
-      {"GET", "/beta/getorganisations.php", "c=44"},
-      {"GET", "/beta/softwareversion.php", ""},
+      {"GET", "/beta/getscannertime.php"},
+      {"GET", std::string("/beta/scanreg.php?") + kSpecialOwnerQuery},
+      {"POST", "/beta/upscan.php"},
+      {"GET", "/beta/getlost.php?d=1700000000&c=44&v=H1"},
+      {"GET", "/beta/getorganisations.php?c=44"},
+      {"GET", "/beta/softwareversion.php"},
   };
   const auto requests = standIn_.requests();
   ASSERT_EQ(requests.size(), std::size(expected));
   for (std::size_t i = 0; i < requests.size(); ++i) {
     EXPECT_EQ(requests[i].method, expected[i].method) << i;
-    EXPECT_EQ(requests[i].path, expected[i].path) << i;
-    EXPECT_EQ(requests[i].query, expected[i].query) << i;
+    EXPECT_EQ(requests[i].target, expected[i].target) << i;
   }
 
   const RegistrationRecord owner = test::OwnerWithSpecialCharacters();

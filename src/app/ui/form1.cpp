@@ -55,10 +55,14 @@ class ListWidgetChipList : public ChipList {
 }  // namespace
 
 Form1::Form1(AppState& state, const Form1Services& services, QWidget* parent)
-    : QMainWindow(parent), state_(state), services_(services) {
+    : QMainWindow(parent),
+      state_(state),
+      services_(services),
+      scannerOn_(ScannerIconPicture(ScannerIcon::On)),
+      scannerOff_(ScannerIconPicture(ScannerIcon::Off)) {
   setObjectName("Form1");
   setWindowTitle(kMainWindowCaption);
-  setWindowIcon(ScannerIconPicture(ScannerIcon::Off));
+  setWindowIcon(scannerOff_);
   BuildContents();
   BuildMenus();
   BuildTray();
@@ -76,7 +80,7 @@ void Form1::BuildContents() {
   Image1->setObjectName("Image1");
   Image1->setAccessibleName("Vela Scanner");
   Image1->setAlignment(Qt::AlignCenter);
-  Image1->setPixmap(ScannerIconPicture(ScannerIcon::On).pixmap(96, 96));
+  Image1->setPixmap(scannerOn_.pixmap(96, 96));
 
   auto* heading = new QLabel("Scanned Chip Numbers      Name", central);
   heading->setObjectName("Label2");
@@ -216,7 +220,7 @@ void Form1::load() {
 }
 
 void Form1::ShowTray() {
-  trayIcon_->setIcon(ScannerIconPicture(tray_.icon));
+  trayIcon_->setIcon(scannerIcon(tray_.icon));
   trayIcon_->setToolTip(FromCp1252(tray_.tipText()));
   trayIcon_->show();
 }
@@ -224,7 +228,7 @@ void Form1::ShowTray() {
 void Form1::setScannerIcon(ScannerIcon icon, const std::string& tip) {
   tray_.icon = icon;
   tray_.tip = TrayIconRecord::TipField(tip);
-  setWindowIcon(ScannerIconPicture(icon));
+  setWindowIcon(scannerIcon(icon));
   ShowTray();
 }
 

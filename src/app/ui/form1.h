@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -88,6 +89,7 @@ class Form1 : public QMainWindow {
   QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
   void AddSeparator(QMenu* menu, const char* name);
   QMenu* AddMenu(QMenu* menu, const char* name);
+  const QIcon& scannerIcon(ScannerIcon icon) const { return icon == ScannerIcon::On ? scannerOn_ : scannerOff_; }
 
   AppState& state_;
   Form1Services services_;
@@ -95,6 +97,9 @@ class Form1 : public QMainWindow {
   std::string ScanLog;
   ScannerIdentity lastScanner_;
   TrayIconRecord tray_;
+  // Decoded once: the window and the tray change picture at every plug and unplug.
+  const QIcon scannerOn_;
+  const QIcon scannerOff_;
   QSystemTrayIcon* trayIcon_ = nullptr;
   QLabel* Image1 = nullptr;
   bool toldNoTray_ = false;

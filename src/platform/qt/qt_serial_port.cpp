@@ -1,5 +1,9 @@
 #include "platform/qt/qt_serial_port.h"
 
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace vela {
@@ -39,38 +43,61 @@ bool QtSerialPort::open() {
   // open and usable all the same.
   port_.setRequestToSend(false);
   port_.clearError();
-  if (inputWait_) inputWait_->watch(port_.handle());
+  // Qt opens and configures the device; the bytes then go straight through
+  // its descriptor, without Qt's buffers, so that a command costs one write
+  // and its reply one read.
+  descriptor_ = port_.handle();
+  ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
+  if (inputWait_) inputWait_->watch(descriptor_);
   return true;
 }
 
 void QtSerialPort::close() {
   if (!port_.isOpen()) return;
-  if (inputWait_) inputWait_->unwatch(port_.handle());
+  if (inputWait_) inputWait_->unwatch(descriptor_);
   port_.close();
+  descriptor_ = -1;
 }
 
+// One system call hands the bytes to the driver; a wait is needed only when
+// the driver's buffer is full.
 bool QtSerialPort::write(const Bytes& bytes) {
   if (!port_.isOpen()) return false;
-  if (port_.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size())) return false;
-  // One system call hands the bytes to the driver; waiting (a poll first)
-  // is only needed when the driver did not take them all.
-  port_.flush();
-  while (port_.bytesToWrite() > 0) {
-    if (!port_.waitForBytesWritten(kWriteTimeoutMs)) return false;
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(descriptor_, bytes.data() + written, bytes.size() - written);
+    if (n > 0) {
+      written += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno != EAGAIN) return false;
+    pollfd room{descriptor_, POLLOUT, 0};
+    if (::poll(&room, 1, kWriteTimeoutMs) <= 0) return false;
   }
   return true;
 }
 
+// What the driver holds, read in blocks until one comes back short: a reply
+// of a few bytes costs one read.
 Bytes QtSerialPort::readAll() {
-  bytesWaiting();
-  const QByteArray data = port_.readAll();
-  return Bytes(data.constData(), static_cast<std::size_t>(data.size()));
+  Bytes data;
+  if (!port_.isOpen()) return data;
+  char block[16384];
+  for (;;) {
+    const ssize_t n = ::read(descriptor_, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;  // nothing more now, or the device is gone
+    data.append(block, static_cast<std::size_t>(n));
+    if (static_cast<std::size_t>(n) < sizeof block) break;
+  }
+  return data;
 }
 
 std::size_t QtSerialPort::bytesWaiting() {
   if (!port_.isOpen()) return 0;
-  port_.waitForReadyRead(0);  // pulls in what the driver holds
-  return static_cast<std::size_t>(port_.bytesAvailable());
+  int waiting = 0;
+  return ::ioctl(descriptor_, FIONREAD, &waiting) == 0 && waiting > 0 ? static_cast<std::size_t>(waiting) : 0;
 }
 
 std::string QtSerialPort::deviceName() {

@@ -8,8 +8,9 @@
 
 namespace vela {
 
-// A serial port object over QSerialPort, used on one thread without an event
-// loop: input is pulled in by the wait functions.
+// A serial port object: QSerialPort opens and configures the device, the
+// bytes go through its descriptor directly. Used on one thread without an
+// event loop.
 class QtSerialPort : public SerialPort {
  public:
   // While open, the port's arrivals wake `inputWait` (when given).
@@ -35,6 +36,7 @@ class QtSerialPort : public SerialPort {
   PortDirectory& directory_;
   PortInputWait* inputWait_;
   QSerialPort port_;
+  int descriptor_ = -1;  // the open device's
   int number_ = 0;
   QString lastOpenError_;
   OpenFailure failure_ = OpenFailure::None;

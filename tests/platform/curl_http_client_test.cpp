@@ -1,4 +1,4 @@
-#include "platform/qt/qt_http_client.h"
+#include "platform/qt/curl_http_client.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,10 @@ using namespace std::chrono_literals;
 
 // A hang guard for waiting on answers that arrive in well under a second.
 constexpr auto kGuard = 10s;
+// How much later than its time-out a request may end.
+constexpr auto kTimeOutSlack = 2s;
 
-class QtHttpClientTest : public ::testing::Test {
+class CurlHttpClientTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(standIn_.listen(), 0); }
 
@@ -31,7 +33,7 @@ class QtHttpClientTest : public ::testing::Test {
   std::string Url(const std::string& endpoint) const { return standIn_.baseUrl() + endpoint; }
 
   sim::ServiceStandIn standIn_;
-  QtHttpClient client_;
+  CurlHttpClient client_;
 };
 
 Bytes AllByteValues() {
@@ -40,7 +42,7 @@ Bytes AllByteValues() {
   return all;
 }
 
-TEST_F(QtHttpClientTest, AnswersCarryTheirStatusAndExactBody) {
+TEST_F(CurlHttpClientTest, AnswersCarryTheirStatusAndExactBody) {
   const struct {
     int status;
     Bytes body;
@@ -62,9 +64,9 @@ TEST_F(QtHttpClientTest, AnswersCarryTheirStatusAndExactBody) {
   }
 }
 
-TEST_F(QtHttpClientTest, RequestsWithoutAnAnswerFail) {
+TEST_F(CurlHttpClientTest, RequestsWithoutAnAnswerFail) {
   Can("getlost.php", {200, "", true});
-  QtHttpClient small(1000);
+  CurlHttpClient small(1000);
   Can("softwareversion.php", {200, Bytes(5000, '1'), false});
 
   const struct {
@@ -92,13 +94,43 @@ TEST_F(QtHttpClientTest, RequestsWithoutAnAnswerFail) {
     EXPECT_TRUE(reply.body.empty()) << c.what;
     EXPECT_LT(took, kGuard) << c.what;
     if (c.outcome == HttpOutcome::TimedOut) {
-      EXPECT_GE(took, 300ms) << c.what;
+      // libcurl counts whole milliseconds on a clock of its own: allow it a few.
+      EXPECT_GE(took, 295ms) << c.what;
+      EXPECT_LT(took, 300ms + kTimeOutSlack) << c.what;
     }
   }
 }
 
-TEST_F(QtHttpClientTest, PostsTheBodyUnchangedWithItsHeaderLines) {
-  const Bytes body = std::string("serial number=7|A+B %41\xE9|", 24) + std::string(1, '\0') + "|";
+// The URL's path and query reach the server byte for byte: no escape is
+// added, removed or changed, even where a URL could do without it. Only bytes
+// that cannot stand in a URL at all are escaped.
+TEST_F(CurlHttpClientTest, SendsTheRequestTargetAsBuilt) {
+  const struct {
+    std::string url;  // after the base URL
+    std::string arrives;
+  } cases[] = {
+      {"scanreg.php?d=A+B%2D%2E%5F%7E%2B%25%26%3D%E9&a=&b=&s=1", ""},  // escapes of "-" "." "_" "~" and others
+      {"scanreg.php?d=%41%62%30%7e%e9", ""},                           // escapes of letters and digits, lower-case hex
+      {"./old/../getlost.php?d=0&c=44", ""},                           // dot segments
+      {"getlost.php?", ""},                                            // an empty query
+      {"a%2Fb%20c/getlost.php?x=1?y=/%2F:@!$'()*,;", ""},              // escapes in the path, delimiters in the query
+      {"setup1.3\r\n x<y>\"|\xE9.exe", "setup1.3%0D%0A%20x%3Cy%3E%22%7C%E9.exe"},
+  };
+  for (const auto& c : cases) {
+    standIn_.clearRequests();
+    const HttpReply reply = client_.get(Url(c.url), 5s);
+    EXPECT_TRUE(reply.answered()) << c.url << ": " << reply.error;
+    const auto requests = standIn_.requests();
+    ASSERT_EQ(requests.size(), 1u) << c.url;
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/beta/" + (c.arrives.empty() ? c.url : c.arrives));
+  }
+}
+
+TEST_F(CurlHttpClientTest, PostsTheBodyUnchangedWithItsHeaderLines) {
+  Bytes body = std::string("serial number=7|A+B %41\xE9|", 24) + std::string(1, '\0') + "|";
+  for (int chip = 0; chip < 1000; ++chip)
+    body += "985000000000123|";  // sent at once, not held back for a "100 Continue"
   const HttpReply reply =
       client_.post(Url("upscan.php"), body, {"Content-Type: application/x-www-form-urlencoded", "X-Extra:  two "}, 5s);
   ASSERT_TRUE(reply.succeeded()) << reply.error;
@@ -106,13 +138,15 @@ TEST_F(QtHttpClientTest, PostsTheBodyUnchangedWithItsHeaderLines) {
   const auto requests = standIn_.requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].method, "POST");
-  EXPECT_EQ(requests[0].path, "/beta/upscan.php");
+  EXPECT_EQ(requests[0].target, "/beta/upscan.php");
   EXPECT_TRUE(requests[0].body == body);
   EXPECT_EQ(requests[0].header("Content-Type"), "application/x-www-form-urlencoded");
+  EXPECT_EQ(requests[0].header("Content-Length"), std::to_string(body.size()));
+  EXPECT_EQ(requests[0].header("Expect"), "");
   EXPECT_EQ(requests[0].header("X-Extra"), "two");
 }
 
-TEST_F(QtHttpClientTest, AsynchronousAnswerArrivesLaterOnTheCallingThread) {
+TEST_F(CurlHttpClientTest, AsynchronousAnswerArrivesLaterOnTheCallingThread) {
   standIn_.changeScript([](sim::ServiceScript& s) { s.serverTime = "1700000123"; });
   std::optional<HttpReply> got;
   QThread* calledOn = nullptr;
@@ -128,7 +162,7 @@ TEST_F(QtHttpClientTest, AsynchronousAnswerArrivesLaterOnTheCallingThread) {
   EXPECT_EQ(calledOn, QThread::currentThread());
 }
 
-TEST_F(QtHttpClientTest, DroppedTicketIsNeverCalledBack) {
+TEST_F(CurlHttpClientTest, DroppedTicketIsNeverCalledBack) {
   Can("getlost.php", {200, "", true});
   bool droppedCalled = false;
   std::optional<HttpReply> kept;
@@ -143,7 +177,7 @@ TEST_F(QtHttpClientTest, DroppedTicketIsNeverCalledBack) {
   EXPECT_FALSE(droppedCalled);
 }
 
-TEST_F(QtHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
+TEST_F(CurlHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
   auto silent = std::make_unique<sim::ServiceStandIn>();
   ASSERT_NE(silent->listen(), 0);
   silent->changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
@@ -167,11 +201,11 @@ TEST_F(QtHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
   EXPECT_EQ(workerReply.outcome, HttpOutcome::Failed);
 }
 
-TEST(QtHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
+TEST(CurlHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
   sim::ServiceStandIn standIn;
   ASSERT_NE(standIn.listen(), 0);
   standIn.changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
-  auto client = std::make_unique<QtHttpClient>();
+  auto client = std::make_unique<CurlHttpClient>();
 
   std::optional<HttpReply> reply;
   // The worker is handed the client itself: the unique_ptr is reset below.

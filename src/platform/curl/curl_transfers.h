@@ -1,0 +1,63 @@
+#pragma once
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/http_client.h"
+
+namespace vela {
+
+struct HttpRequest {
+  // Sent as it stands, no escape added, removed or changed; only bytes that
+  // cannot stand in a URL are escaped.
+  std::string url;
+  bool post = false;
+  Bytes body;
+  std::vector<std::string> headerLines;  // "Name: value"
+  std::chrono::milliseconds timeout{};
+};
+
+// Runs HTTP transfers with libcurl on a thread of its own, any number at
+// once, each with its own time-out.
+class CurlTransfers {
+ public:
+  explicit CurlTransfers(std::size_t maxReplyBytes);
+  // Ends every transfer still under way as failed, at once, then stops the
+  // thread.
+  ~CurlTransfers();
+  CurlTransfers(const CurlTransfers&) = delete;
+  CurlTransfers& operator=(const CurlTransfers&) = delete;
+
+  // Starts a transfer from any thread. `done` is called exactly once: on the
+  // transfer thread, or at once on the calling thread for a request that
+  // cannot start (not an HTTP URL, the transfers have stopped).
+  void start(const HttpRequest& request, HttpCallback done);
+
+ private:
+  struct Transfer;
+
+  void run();
+  bool addQueued();
+  void finishCompleted();
+  void endAll();
+
+  const std::size_t maxReplyBytes_;
+  CURLM* const multi_;
+
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Transfer>> queued_;  // guarded by mutex_
+  bool stopping_ = false;                          // guarded by mutex_
+
+  std::map<CURL*, std::unique_ptr<Transfer>> running_;  // used on the transfer thread only
+  std::thread thread_;
+};
+
+}  // namespace vela

@@ -1,0 +1,43 @@
+#include "platform/qt/curl_http_client.h"
+
+#include <future>
+#include <memory>
+#include <utility>
+
+#include "platform/qt/call_queue.h"
+
+namespace vela {
+
+CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes) : transfers_(maxReplyBytes) {}
+
+HttpReply CurlHttpClient::get(const std::string& url, std::chrono::milliseconds timeout) {
+  return sendAndWait({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout});
+}
+
+HttpReply CurlHttpClient::post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
+                               std::chrono::milliseconds timeout) {
+  return sendAndWait({.url = url, .post = true, .body = body, .headerLines = headerLines, .timeout = timeout});
+}
+
+HttpTicket CurlHttpClient::getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) {
+  auto wanted = std::make_shared<std::atomic<bool>>(true);
+  // Lives on the calling thread, so the answer is handed over there.
+  auto* receiver = new CallQueue;
+  transfers_.start({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout},
+                   [receiver, wanted, done = std::move(done)](const HttpReply& reply) {
+                     receiver->post([receiver, wanted, done, reply] {
+                       if (*wanted) done(reply);
+                       receiver->deleteLater();
+                     });
+                   });
+  return HttpTicket(wanted);
+}
+
+HttpReply CurlHttpClient::sendAndWait(const HttpRequest& request) {
+  auto promise = std::make_shared<std::promise<HttpReply>>();
+  std::future<HttpReply> reply = promise->get_future();
+  transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); });
+  return reply.get();
+}
+
+}  // namespace vela

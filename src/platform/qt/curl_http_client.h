@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/curl/curl_transfers.h"
+#include "platform/http_client.h"
+
+namespace vela {
+
+// The HTTP client over libcurl. The transfers run on a thread of their own,
+// so the same client serves the scanner link's worker thread (which waits
+// for the reply without running an event loop) and the windows (which are
+// called back through their Qt event loop and never wait).
+class CurlHttpClient final : public HttpClient {
+ public:
+  explicit CurlHttpClient(std::size_t maxReplyBytes = kMaxHttpReplyBytes);
+  // Ends every request still under way as failed, at once.
+  ~CurlHttpClient() override = default;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  HttpReply get(const std::string& url, std::chrono::milliseconds timeout) override;
+  HttpReply post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
+                 std::chrono::milliseconds timeout) override;
+  HttpTicket getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) override;
+
+ private:
+  HttpReply sendAndWait(const HttpRequest& request);
+
+  CurlTransfers transfers_;
+};
+
+}  // namespace vela
