@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
 
 #include "app/app_state.h"
@@ -33,6 +34,17 @@ double DdSeconds(const QStringList& arguments) {
   if (!dd.waitForFinished(60000) || dd.exitCode() != 0) return -1;
   const auto match = QRegularExpression(R"(copied, ([0-9.e-]+) s)").match(dd.readAllStandardError());
   return match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Empties the previous copy of dd's file and returns how long that took.
+// Replacing a file frees the old one's blocks: the program's rename does it
+// on its clock, while dd does it when it opens its file (O_TRUNC), before
+// its own clock starts; so it is done and timed here.
+double TruncateSeconds(const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  std::error_code missingTheFirstTime;
+  std::filesystem::resize_file(path, 0, missingTheFirstTime);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // A list as full as it can be, with an organisation text in every slot.
@@ -68,10 +80,12 @@ CacheFileFigures MeasureCacheFile(const std::string& folderPath, int repetitions
   figures.bytes = EncodeCacheFile(full).size();
   const QString size = QString::number(figures.bytes);
 
-  std::vector<double> write, ddWrite, read, ddRead, writeCpu, readCpu;
+  std::vector<double> write, ddWrite, ddTruncate, read, ddRead, writeCpu, readCpu;
   for (int r = 0; r < repetitions && figures.failure.empty(); ++r) {
-    ddWrite.push_back(DdSeconds({"if=/dev/zero", "of=" + QString::fromStdString(ddFile), "bs=" + size, "count=1",
-                                 "iflag=fullblock", "conv=fsync"}));
+    ddTruncate.push_back(TruncateSeconds(ddFile));
+    const double ddCopy = DdSeconds({"if=/dev/zero", "of=" + QString::fromStdString(ddFile), "bs=" + size, "count=1",
+                                     "iflag=fullblock", "conv=fsync"});
+    ddWrite.push_back(ddCopy < 0 ? ddCopy : ddTruncate.back() + ddCopy);
     Timed(
         [&] {
           if (!folder.write(name, EncodeCacheFile(full))) figures.failure = "the cache file was not written";
@@ -94,6 +108,7 @@ CacheFileFigures MeasureCacheFile(const std::string& folderPath, int repetitions
     figures.failure = "dd failed";
   figures.writeSeconds = Median(write);
   figures.ddWriteSeconds = Median(ddWrite);
+  figures.ddTruncateSeconds = Median(ddTruncate);
   figures.readSeconds = Median(read);
   figures.ddReadSeconds = Median(ddRead);
   figures.writeCpuSeconds = Median(writeCpu);

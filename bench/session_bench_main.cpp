@@ -15,6 +15,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -266,9 +267,7 @@ Result Measure(const Scenario& scenario, const std::string& timingDir) {
 }
 
 // The cache file rows: the program's write and read, with dd's as the limit.
-std::vector<Result> MeasureCacheFileRows() {
-  QTemporaryDir folder;
-  const CacheFileFigures f = MeasureCacheFile(folder.path().toStdString(), 11);
+std::vector<Result> CacheFileRows(const CacheFileFigures& f) {
   const std::string size = " (" + std::to_string(f.bytes) + " bytes, limit: dd)";
   const auto row = [&](const std::string& name, double limit, double measured, double cpu) {
     Result r;
@@ -345,13 +344,22 @@ int main(int argc, char** argv) {
     results.push_back(Measure(scenario, timingDir));
     PrintRow(results.back());
   }
+  std::optional<CacheFileFigures> cacheFile;
   if (wanted("cache file")) {
-    for (const Result& r : MeasureCacheFileRows()) {
+    QTemporaryDir folder;
+    cacheFile = MeasureCacheFile(folder.path().toStdString(), 11);
+    for (const Result& r : CacheFileRows(*cacheFile)) {
       results.push_back(r);
       PrintRow(r);
     }
   }
   std::printf("\n");
+  if (cacheFile)
+    std::printf(
+        "cache file: written in %.2f ms against dd's %.2f ms (%.2f ms of it truncating its previous copy), "
+        "read in %.2f ms against dd's %.2f ms\n",
+        cacheFile->writeSeconds * 1e3, cacheFile->ddWriteSeconds * 1e3, cacheFile->ddTruncateSeconds * 1e3,
+        cacheFile->readSeconds * 1e3, cacheFile->ddReadSeconds * 1e3);
   for (const Result& r : results) {
     if (r.requests.calls == 0 && r.files.calls == 0) continue;
     std::printf("%s: %d web service requests, %.3f s; %d file reads and writes, %.3f s\n", r.name.c_str(),
