@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/file_app_folder.h"
-#include "sessions/cache_file.h"
+#include "scanner_memory/cache_file.h"
 
 namespace vela::bench {
 namespace {

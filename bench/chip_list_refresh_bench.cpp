@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "common/chip_number.h"
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"

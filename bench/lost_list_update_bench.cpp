@@ -9,8 +9,8 @@
 
 #include "lost_list_scenario.h"
 #include "platform/serial_port.h"
-#include "sessions/lost_list_update.h"
-#include "sessions/lost_list_update_reference.h"
+#include "scanner_memory/lost_list_update.h"
+#include "scanner_memory/lost_list_update_reference.h"
 #include "sim/virtual_clock.h"
 #include "support/recording_status.h"
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "cache_file_bench.h"
 #include "counting_port.h"
 #include "lost_list_scenario.h"
@@ -31,12 +31,12 @@
 #include "platform/qt/qt_serial_port.h"
 #include "platform/steady_clock.h"
 #include "scanner/scanner_link.h"
-#include "sessions/cache_file.h"
-#include "sessions/lost_list_update.h"
-#include "sessions/memory_layout.h"
+#include "scanner_memory/cache_file.h"
+#include "scanner_memory/lost_list_update.h"
+#include "scanner_memory/memory_layout.h"
 #include "sessions/read_session.h"
 #include "sessions/sync_session.h"
-#include "sessions/web_service.h"
+#include "service/web_service.h"
 #include "sim/service/service_stand_in.h"
 #include "support/fake_session_view.h"
 #include "support/scanner_sim_process.h"

@@ -19,10 +19,10 @@
 
 #include "app/ui/form1.h"
 #include "chips/sheet_load.h"
-#include "chips/xlsx_fixture.h"
+#include "xlsx/xlsx_fixture.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialogs.h"
-#include "platform/qt/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_settings.h"
 #include "support/fixed_date_time.h"

@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "sessions/cache_file.h"
-#include "sessions/memory_app_folder.h"
+#include "scanner_memory/cache_file.h"
+#include "support/memory_app_folder.h"
 #include "sessions/sync_session.h"
-#include "sessions/web_service.h"
+#include "service/web_service.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
 #include "support/in_process_service_client.h"

@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "fuzz_check.h"
-#include "sessions/lost_entry.h"
-#include "sessions/web_service_error.h"
-#include "sessions/web_service_replies.h"
+#include "scanner_memory/lost_entry.h"
+#include "service/web_service_error.h"
+#include "service/web_service_replies.h"
 
 namespace vela {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "fuzz_check.h"
-#include "sessions/web_service_query.h"
-#include "sessions/web_service_replies.h"
+#include "service/web_service_query.h"
+#include "service/web_service_replies.h"
 
 namespace vela {
 namespace {

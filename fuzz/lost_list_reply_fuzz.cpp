@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "fuzz_check.h"
-#include "sessions/lost_entry.h"
-#include "sessions/lost_list_readback.h"
+#include "scanner_memory/lost_entry.h"
+#include "scanner_memory/lost_list_readback.h"
 
 namespace vela {
 namespace {

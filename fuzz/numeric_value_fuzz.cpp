@@ -9,7 +9,7 @@
 
 #include "common/numeric_text.h"
 #include "fuzz_check.h"
-#include "sessions/web_service_query.h"
+#include "service/web_service_query.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace vela;

@@ -7,12 +7,12 @@
 // that is read replaces the tables with rows that follow the row rules.
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
 #include "common/chip_number.h"
 #include "fuzz_check.h"
-#include "platform/qt/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 #include "workbook_file.h"
 
 namespace vela::fuzz {

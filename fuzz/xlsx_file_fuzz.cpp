@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "fuzz_check.h"
-#include "platform/qt/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 #include "workbook_file.h"
 
 namespace {

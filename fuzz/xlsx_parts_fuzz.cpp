@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "chips/xlsx_parts.h"
+#include "xlsx/xlsx_parts.h"
 #include "sheet_load_check.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "about/software_version.h"
-#include "app/app_title.h"
+#include "state/app_title.h"
 
 namespace vela {
 namespace {

@@ -1,6 +1,6 @@
 #include "about/software_version.h"
 
-#include "app/app_title.h"
+#include "state/app_title.h"
 
 namespace vela {
 

@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 
 #include "about/ui/help_dialogs.h"
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/autostart_entry.h"
 #include "app/startup.h"
 #include "app/ui/autostart_option.h"

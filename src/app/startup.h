@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/settings_store.h"
 

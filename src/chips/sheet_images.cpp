@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "common/numeric_text.h"
 
 namespace vela {

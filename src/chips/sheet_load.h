@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "chips/sheet_images.h"
 #include "chips/sheet_load_view.h"
 #include "platform/file_dialogs.h"

@@ -2,7 +2,7 @@
 
 #include "common/bytes.h"
 #include "platform/app_folder.h"
-#include "registration/registration_record.h"
+#include "state/registration_record.h"
 
 namespace vela {
 

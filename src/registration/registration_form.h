@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/dialogs.h"
 #include "platform/locale_info.h"

@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
-#include "app/app_state.h"
-#include "app/tray_icon_record.h"
+#include "state/app_state.h"
+#include "state/tray_icon_record.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"

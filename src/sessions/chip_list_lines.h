@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/date_time.h"
 #include "sessions/session_view.h"
 

@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace vela {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/clock.h"
 #include "platform/date_time.h"

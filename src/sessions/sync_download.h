@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "common/chip_number.h"
 #include "scanner/exchange_state.h"
 

@@ -9,22 +9,22 @@
 #include <string>
 #include <utility>
 
-#include "sessions/cache_file.h"
+#include "scanner_memory/cache_file.h"
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"
 #include "sessions/last_update_text.h"
-#include "sessions/lost_list_readback.h"
-#include "sessions/lost_list_update.h"
-#include "sessions/memory_layout.h"
-#include "sessions/organisations_writer.h"
-#include "sessions/recovery_marker.h"
+#include "scanner_memory/lost_list_readback.h"
+#include "scanner_memory/lost_list_update.h"
+#include "scanner_memory/memory_layout.h"
+#include "scanner_memory/organisations_writer.h"
+#include "scanner_memory/recovery_marker.h"
 #include "sessions/resetting_progress.h"
 #include "sessions/session_errors.h"
 #include "sessions/session_run.h"
 #include "sessions/sync_download.h"
-#include "sessions/web_service_error.h"
-#include "sessions/web_service_replies.h"
-#include "sessions/web_service_requests.h"
+#include "service/web_service_error.h"
+#include "service/web_service_replies.h"
+#include "service/web_service_requests.h"
 
 namespace vela {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sessions/session_context.h"
-#include "sessions/web_service.h"
+#include "service/web_service.h"
 
 namespace vela {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/keystroke_injector.h"
 #include "platform/serial_port.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/ui/form1.h"
-#include "chips/xlsx_fixture.h"
+#include "xlsx/xlsx_fixture.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "support/fake_dialogs.h"

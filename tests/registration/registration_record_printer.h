@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "registration/registration_record.h"
+#include "state/registration_record.h"
 
 namespace vela {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_app_folder.h"
+#include "support/memory_app_folder.h"
 #include "sessions/sync_session.h"
 #include "support/service_stand_in_support.h"
 #include "sync_rig.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_app_folder.h"
+#include "support/memory_app_folder.h"
 #include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "memory_app_folder.h"
+#include "support/memory_app_folder.h"
 #include "sessions/sync_session.h"
 #include "sync_rig.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "registration/registration_record.h"
+#include "state/registration_record.h"
 
 namespace vela::test {
 

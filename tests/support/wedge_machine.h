@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "support/fake_dialogs.h"
 #include "support/recording_status.h"
 #include "support/simulated_scanner.h"

@@ -4,7 +4,7 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
-#include "platform/qt/cp1252.h"
+#include "gui/cp1252.h"
 #include "registration/ui/dialog_parts.h"
 
 namespace vela {

@@ -10,14 +10,14 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/app_title.h"
+#include "state/app_title.h"
 #include "app/main_commands.h"
 #include "app/startup.h"
 #include "chips/chip_list_commands.h"
 #include "chips/scan_log_file.h"
 #include "chips/ui/sheet_opener.h"
-#include "platform/qt/cp1252.h"
-#include "platform/qt/resources.h"
+#include "gui/cp1252.h"
+#include "gui/resources.h"
 
 namespace vela {
 namespace {

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "about/about_labels.h"
-#include "app/app_state.h"
-#include "app/tray_icon_record.h"
+#include "state/app_state.h"
+#include "state/tray_icon_record.h"
 #include "platform/clipboard.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"

@@ -14,7 +14,7 @@
 #include "scanner/scanner_link.h"
 #include "sessions/read_session.h"
 #include "sessions/sync_session.h"
-#include "sessions/web_service.h"
+#include "service/web_service.h"
 #include "wedge/keyboard_wedge_output.h"
 
 namespace vela {

@@ -4,7 +4,7 @@
 #include <QThread>
 #include <atomic>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/ui/form1.h"
 #include "platform/app_folder.h"
 #include "platform/date_time.h"

@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "platform/qt/cp1252.h"
+#include "gui/cp1252.h"
 
 namespace vela {
 namespace {

@@ -6,12 +6,12 @@
 #include <QObject>
 #include <memory>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "chips/sheet_load.h"
 #include "chips/sheet_load_view.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
-#include "platform/qt/xlsx_reader.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace vela {
 

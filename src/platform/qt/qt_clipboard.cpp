@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "platform/qt/cp1252.h"
+#include "gui/cp1252.h"
 
 namespace vela {
 

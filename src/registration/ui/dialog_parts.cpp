@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "platform/qt/resources.h"
+#include "gui/resources.h"
 
 namespace vela {
 

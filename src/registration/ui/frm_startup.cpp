@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/qt/cp1252.h"
+#include "gui/cp1252.h"
 #include "registration/ui/dialog_parts.h"
 #include "registration/welcome_text.h"
 

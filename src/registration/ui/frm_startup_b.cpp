@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include "platform/qt/cp1252.h"
+#include "gui/cp1252.h"
 #include "registration/country_table.h"
 #include "registration/ui/dialog_parts.h"
 

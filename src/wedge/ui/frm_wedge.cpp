@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QPixmap>
 
-#include "platform/qt/cp1252.h"
-#include "platform/qt/resources.h"
+#include "gui/cp1252.h"
+#include "gui/resources.h"
 #include "wedge/wedge_setup.h"
 
 namespace vela {

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "platform/settings_store.h"
 
 namespace vela {

@@ -1,0 +1,350 @@
+#include "xlsx/xlsx_reader.h"
+
+#include <QFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <deque>
+
+#include "chips/sheet_number_text.h"
+#include "xlsx/xlsx_package.h"
+#include "xlsx/xlsx_xml_part.h"
+
+namespace vela {
+namespace {
+
+constexpr std::size_t kCellTextLimit = 32767;  // what a spreadsheet cell can hold
+constexpr int kLastColumn = 16384;             // XFD
+constexpr int kLastRow = 1048576;
+
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted += text;
+  quoted += '"';
+  return quoted;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+template <typename Number>
+bool ReadWhole(std::string_view text, Number& number) {
+  const auto [end, problem] = std::from_chars(text.data(), text.data() + text.size(), number);
+  return problem == std::errc() && end == text.data() + text.size();
+}
+
+// The column of a cell reference such as "B12" (A is 1); 0 when it is not
+// a cell reference.
+int ReferenceColumn(std::string_view reference) {
+  int column = 0;
+  std::size_t at = 0;
+  for (; at < reference.size() && reference[at] >= 'A' && reference[at] <= 'Z'; ++at) {
+    column = column * 26 + (reference[at] - 'A' + 1);
+    if (column > kLastColumn) return 0;
+  }
+  if (at == 0 || at == reference.size()) return 0;
+  for (; at < reference.size(); ++at) {
+    if (reference[at] < '0' || reference[at] > '9') return 0;
+  }
+  return column;
+}
+
+std::string CellName(int row, int column) {
+  std::string name;
+  for (; column > 0; column = (column - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (column - 1) % 26));
+  return name + std::to_string(row);
+}
+
+}  // namespace
+
+// The rows of the worksheet's cell data (<sheetData>) as expat reads them.
+class XlsxReader::SheetHandler : public XmlHandler {
+ public:
+  struct Cell {
+    int column = 0;
+    char kind = 'n';  // 'n' number, 's' shared string, 'b' truth value, 't' text
+    std::string value;
+  };
+  struct Row {
+    int number = 0;
+    std::vector<Cell> cells;
+  };
+
+  void startElement(std::string_view name, const XML_Char** attributes) override {
+    if (name == "sheetData") {
+      inData_ = true;
+    } else if (!inData_ || ended) {
+      return;
+    } else if (name == "row") {
+      StartRow(attributes);
+    } else if (name == "c") {
+      StartCell(attributes);
+    } else if (name == "v") {
+      collectingValue_ = true;
+    } else {
+      text_.start(name);
+    }
+  }
+
+  void endElement(std::string_view name) override {
+    if (!inData_ || ended) return;
+    if (name == "sheetData") {
+      ended = true;
+    } else if (name == "row") {
+      rows.push_back(std::move(row_));
+    } else if (name == "c") {
+      row_.cells.push_back(std::move(cell_));
+    } else if (name == "v") {
+      collectingValue_ = false;
+    } else {
+      text_.end(name);
+    }
+  }
+
+  void characters(std::string_view text) override {
+    if (collectingValue_ || text_.collecting()) cell_.value += text;
+  }
+
+  std::deque<Row> rows;  // read, not yet passed
+  bool ended = false;    // all cell data read
+
+ private:
+  // A row without a number follows the one before it.
+  void StartRow(const XML_Char** attributes) {
+    const std::string_view numberText = AttributeValue(attributes, "r");
+    int number = lastRow_ + 1;
+    if (!numberText.empty() && (!ReadWhole(numberText, number) || number < 1 || number > kLastRow)) {
+      failure = "its first worksheet has a row numbered " + Quoted(numberText);
+      return;
+    }
+    if (number <= lastRow_) {
+      failure = "row " + std::to_string(number) + " of its first worksheet comes after row " + std::to_string(lastRow_);
+      return;
+    }
+    lastRow_ = number;
+    row_ = Row{number, {}};
+  }
+
+  // A cell without a reference follows the one before it.
+  void StartCell(const XML_Char** attributes) {
+    const std::string_view reference = AttributeValue(attributes, "r");
+    const int column =
+        reference.empty() ? (row_.cells.empty() ? 1 : row_.cells.back().column + 1) : ReferenceColumn(reference);
+    if (column == 0) {
+      failure = "its first worksheet has a cell named " + Quoted(reference);
+      return;
+    }
+    const std::string_view type = AttributeValue(attributes, "t");
+    char kind = 't';  // inline strings, formula strings, errors, dates
+    if (type.empty() || type == "n") {
+      kind = 'n';
+    } else if (type == "s") {
+      kind = 's';
+    } else if (type == "b") {
+      kind = 'b';
+    }
+    cell_ = Cell{column, kind, {}};
+  }
+
+  bool inData_ = false;
+  int lastRow_ = 0;
+  Row row_;
+  Cell cell_;
+  bool collectingValue_ = false;
+  TextCollector text_;
+};
+
+XlsxReader::XlsxReader(std::int64_t partLimit) : partLimit_(partLimit) {}
+
+XlsxReader::~XlsxReader() { close(); }
+
+bool XlsxReader::Fail(std::string reason) {
+  error_ = std::move(reason);
+  return false;
+}
+
+bool XlsxReader::open(const std::string& path) {
+  close();
+  error_.clear();
+  const QString file = QString::fromLocal8Bit(path);
+  QFile probe(file);
+  if (!probe.open(QIODevice::ReadOnly)) {
+    return Fail("the file cannot be read (" + probe.errorString().toStdString() + ")");
+  }
+  probe.close();
+  zip_ = std::make_unique<QuaZip>(file);
+  if (!zip_->open(QuaZip::mdUnzip)) {
+    zip_.reset();
+    return Fail("it is not an Excel workbook (.xlsx)");
+  }
+  if (!OpenFirstWorksheet()) {
+    const std::string reason = error_;
+    close();
+    return Fail(reason);
+  }
+  return true;
+}
+
+void XlsxReader::close() {
+  sheet_.reset();
+  sheetHandler_.reset();
+  if (zip_) zip_->close();
+  zip_.reset();
+  sharedStrings_.clear();
+}
+
+XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handler) {
+  XmlPart part(*zip_, partLimit_, handler);
+  switch (part.open(name)) {
+    case XmlPart::Opened::Missing:
+      return PartRead::Missing;
+    case XmlPart::Opened::Failed:
+      break;
+    case XmlPart::Opened::Yes:
+      if (part.parseAll()) return PartRead::Read;
+      break;
+  }
+  Fail(part.problem());
+  return PartRead::Failed;
+}
+
+// The relationships of a part; none when it has no relationships part.
+std::optional<std::vector<XlsxRelationship>> XlsxReader::ReadRelationships(const QString& ofPart) {
+  RelationshipsHandler handler(ofPart);
+  if (ReadPart(RelationshipsPart(ofPart), handler) == PartRead::Failed) return std::nullopt;
+  return std::move(handler.relationships);
+}
+
+// Finds the workbook through the package's relationships (where Excel keeps
+// it when there are none), reads its list of sheets and its shared strings,
+// and opens the first sheet that is a worksheet; chart sheets are passed
+// over.
+bool XlsxReader::OpenFirstWorksheet() {
+  const auto package = ReadRelationships(QString());
+  if (!package) return false;
+  QString workbook = "xl/workbook.xml";
+  for (const XlsxRelationship& relationship : *package) {
+    if (HasType(relationship, "/officeDocument")) {
+      workbook = relationship.target;
+      break;
+    }
+  }
+  WorkbookHandler workbookSheets;
+  switch (ReadPart(workbook, workbookSheets)) {
+    case PartRead::Failed:
+      return false;
+    case PartRead::Missing:
+      return Fail("it is not an Excel workbook (.xlsx): it holds no workbook");
+    case PartRead::Read:
+      break;
+  }
+  const auto relationships = ReadRelationships(workbook);
+  if (!relationships) return false;
+  const auto partOf = [&](const std::string& id) -> const XlsxRelationship* {
+    const auto found = std::find_if(relationships->begin(), relationships->end(),
+                                    [&](const XlsxRelationship& relationship) { return relationship.id == id; });
+    return found == relationships->end() ? nullptr : &*found;
+  };
+  const auto& sheets = workbookSheets.sheets;
+  const auto first = std::find_if(sheets.begin(), sheets.end(), [&](const WorkbookSheet& sheet) {
+    const XlsxRelationship* part = partOf(sheet.relationshipId);
+    return part == nullptr || HasType(*part, "/worksheet");
+  });
+  if (first == sheets.end()) return Fail("its workbook has no worksheet");
+  const std::string missing = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
+  const XlsxRelationship* worksheet = partOf(first->relationshipId);
+  if (worksheet == nullptr) return Fail(missing);
+
+  // Shared strings the workbook names but the file lacks leave the table
+  // empty: a cell that refers to one fails.
+  for (const XlsxRelationship& relationship : *relationships) {
+    if (!HasType(relationship, "/sharedStrings")) continue;
+    SharedStringsHandler strings(sharedStrings_);
+    if (ReadPart(relationship.target, strings) == PartRead::Failed) return false;
+  }
+
+  sheetHandler_ = std::make_unique<SheetHandler>();
+  sheet_ = std::make_unique<XmlPart>(*zip_, partLimit_, *sheetHandler_);
+  switch (sheet_->open(worksheet->target)) {
+    case XmlPart::Opened::Missing:
+      return Fail(missing);
+    case XmlPart::Opened::Failed:
+      return Fail(sheet_->problem());
+    case XmlPart::Opened::Yes:
+      break;
+  }
+  sheetRead_ = false;
+  lastRowAsked_ = 0;
+  return true;
+}
+
+std::optional<std::string> XlsxReader::cellText(int row, int column) {
+  if (!sheet_) {
+    Fail("no workbook is open");
+    return std::nullopt;
+  }
+  if (row < lastRowAsked_) {
+    Fail("row " + std::to_string(row) + " was asked for after row " + std::to_string(lastRowAsked_));
+    return std::nullopt;
+  }
+  lastRowAsked_ = row;
+  auto& rows = sheetHandler_->rows;
+  while (true) {
+    while (!rows.empty() && rows.front().number < row) rows.pop_front();
+    if (!rows.empty() || sheetHandler_->ended || sheetRead_) break;
+    switch (sheet_->parseChunk()) {
+      case XmlPart::Step::Failed:
+        Fail(sheet_->problem());
+        return std::nullopt;
+      case XmlPart::Step::Done:
+        sheetRead_ = true;
+        break;
+      case XmlPart::Step::More:
+        break;
+    }
+  }
+  if (rows.empty() || rows.front().number != row) return std::string();
+  const auto& cells = rows.front().cells;
+  const auto cell = std::find_if(cells.begin(), cells.end(), [column](const auto& c) { return c.column == column; });
+  if (cell == cells.end()) return std::string();
+  return TextOf(row, column, cell->kind, cell->value);
+}
+
+std::optional<std::string> XlsxReader::TextOf(int row, int column, char kind, const std::string& value) {
+  const std::string_view trimmed = Trimmed(value);
+  std::string text;
+  if (kind == 's' && !trimmed.empty()) {
+    std::size_t index = 0;
+    if (!ReadWhole(trimmed, index) || index >= sharedStrings_.size()) {
+      Fail("cell " + CellName(row, column) + " refers to shared string " + Quoted(trimmed) +
+           ", which the file does not hold");
+      return std::nullopt;
+    }
+    text = sharedStrings_[index];
+  } else if (kind == 'n' && !trimmed.empty()) {
+    double number = 0;
+    if (!ReadWhole(trimmed, number) || !std::isfinite(number)) {
+      Fail("cell " + CellName(row, column) + " holds the number " + Quoted(trimmed) + ", which cannot be read");
+      return std::nullopt;
+    }
+    text = SheetNumberText(number);
+  } else if (kind == 'b' && !trimmed.empty()) {
+    if (trimmed != "1" && trimmed != "0") {
+      Fail("cell " + CellName(row, column) + " holds the truth value " + Quoted(trimmed) + ", which cannot be read");
+      return std::nullopt;
+    }
+    text = trimmed == "1" ? "TRUE" : "FALSE";
+  } else if (kind == 't') {
+    text = SheetText(value);
+  }
+  if (text.size() > kCellTextLimit) {
+    Fail("cell " + CellName(row, column) + " holds more than " + std::to_string(kCellTextLimit) + " characters");
+    return std::nullopt;
+  }
+  return text;
+}
+
+}  // namespace vela
