@@ -22,7 +22,7 @@
 
 #include "common/chip_number.h"
 #include "common/numeric_text.h"
-#include "sessions/lost_entry.h"
+#include "scanner_memory/lost_entry.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
 #include "sim/timing_log.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "common/numeric_text.h"
-#include "sessions/web_service_query.h"
+#include "service/web_service_query.h"
 
 namespace vela::sim {
 namespace {
