@@ -17,15 +17,15 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 #include "chips/sheet_load.h"
-#include "xlsx/xlsx_fixture.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialogs.h"
-#include "xlsx/xlsx_reader.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_settings.h"
 #include "support/fixed_date_time.h"
+#include "xlsx/xlsx_fixture.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace vela {
 namespace {
@@ -99,17 +99,17 @@ void BM_OpenInTheMainWindow(benchmark::State& state) {
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
-  Form1 window(*appState, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
+  MainWindow window(*appState, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime});
   window.enableSpreadsheet();
   // The window stays hidden: the load only needs its message loop.
   double longestTurn = 0;
   for (auto _ : state) {
     fileDialogs.setNextFileName(path);
     auto start = Clock::now();
-    window.mnuOpen->trigger();
+    window.findChild<QAction*>("mnuOpen")->trigger();
     longestTurn = std::max(longestTurn, MillisecondsSince(start));
     // The benchmark plays the message loop's part, one turn at a time.
-    while (!window.mnuOpen->isEnabled()) {
+    while (!window.findChild<QAction*>("mnuOpen")->isEnabled()) {
       start = Clock::now();
       QCoreApplication::processEvents();
       longestTurn = std::max(longestTurn, MillisecondsSince(start));

@@ -3,12 +3,11 @@
 #include <QStandardPaths>
 
 #include "about/ui/help_dialogs.h"
-#include "state/app_state.h"
 #include "app/autostart_entry.h"
 #include "app/startup.h"
 #include "app/ui/autostart_option.h"
 #include "app/ui/command_line.h"
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 #include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
@@ -21,7 +20,8 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/quit_on_signal.h"
 #include "platform/qt/single_instance.h"
-#include "wedge/ui/frm_wedge.h"
+#include "state/app_state.h"
+#include "wedge/ui/wedge_setup_dialog.h"
 
 using namespace vela;
 
@@ -72,20 +72,20 @@ int main(int argc, char** argv) {
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   LocalDateTimeSource dateTime;
-  Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
+  MainWindow window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime});
   dialogs.setParent(&window);
   fileDialogs.setParent(&window);
-  QObject::connect(&window, &Form1::wedgeSetupRequested, &window,
+  QObject::connect(&window, &MainWindow::wedgeSetupRequested, &window,
                    [&] { ShowWedgeSetup(state->flags, settings, &window); });
   GlibcLocaleInfo locale;
   QtLauncher launcher;
   HelpDialogs help(HelpServices{*state, http, folder, settings, dialogs, locale, launcher,
                                 [&window] { return window.lastScanner(); }},
                    &window);
-  QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
-  QObject::connect(&window, &Form1::updateRequested, &help, &HelpDialogs::openUpdate);
+  QObject::connect(&window, &MainWindow::aboutRequested, &help, &HelpDialogs::openAbout);
+  QObject::connect(&window, &MainWindow::updateRequested, &help, &HelpDialogs::openUpdate);
   if (options.enableSpreadsheet) window.enableSpreadsheet();
-  window.Timer2->start();
+  window.startShowCheck();
   window.load();
   if (!options.hidden) window.show();
 

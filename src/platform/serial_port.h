@@ -13,8 +13,8 @@ enum class PortStatus { Free = 0, InUse = 1, Absent = 2 };
 // Why the last open failed.
 enum class OpenFailure { None, PermissionDenied, Busy, Other };
 
-// One serial port object: MSComm1 (sessions), MSComm2 (probing) or MSComm3
-// (keyboard-wedge output). Always configured 115200 baud, 8N1, RTS off.
+// One serial port object: the session port, the probe port or the keyboard
+// port (keyboard-wedge output). Always configured 115200 baud, 8N1, RTS off.
 class SerialPort {
  public:
   virtual ~SerialPort() = default;

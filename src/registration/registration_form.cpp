@@ -40,13 +40,13 @@ RegistrationInputs RegistrationForm::Open() {
   } else {
     inputs.countryText = kSelectCountry;
   }
-  inputs.RegText[kName] = record.OwnerName;
-  inputs.RegText[kAddressLine1] = record.AddressLine1;
-  inputs.RegText[kCity] = record.City;
-  inputs.RegText[kCounty] = record.County;
-  inputs.RegText[kPostCode] = record.PostCode;
-  inputs.RegText[kPhoneNumber] = record.PhoneNumber;
-  inputs.RegText[kEmailAddress] = record.EmailAddress;
+  inputs.fieldTexts[kName] = record.OwnerName;
+  inputs.fieldTexts[kAddressLine1] = record.AddressLine1;
+  inputs.fieldTexts[kCity] = record.City;
+  inputs.fieldTexts[kCounty] = record.County;
+  inputs.fieldTexts[kPostCode] = record.PostCode;
+  inputs.fieldTexts[kPhoneNumber] = record.PhoneNumber;
+  inputs.fieldTexts[kEmailAddress] = record.EmailAddress;
 
   StoredCountryNumber = record.CountryNumber;
   return inputs;
@@ -58,8 +58,8 @@ bool RegistrationForm::Finish(const RegistrationInputs& inputs) {
     return false;
   };
   // Only the empty text is missing: a text of spaces passes.
-  if (inputs.RegText[kName].empty()) return missing("You must enter a name");
-  if (inputs.RegText[kPostCode].empty()) return missing("You must enter a postcode");
+  if (inputs.fieldTexts[kName].empty()) return missing("You must enter a name");
+  if (inputs.fieldTexts[kPostCode].empty()) return missing("You must enter a postcode");
   if (inputs.countryText == kSelectCountry) return missing("You must select a country");
   if (!inputs.selectedCountry) return missing("Please use the drop down to select the country");
 
@@ -67,13 +67,13 @@ bool RegistrationForm::Finish(const RegistrationInputs& inputs) {
   {
     const std::lock_guard lock(s_.state.owner.mutex);
     RegistrationRecord& record = s_.state.owner.Record;
-    record.OwnerName = inputs.RegText[kName];
-    record.AddressLine1 = inputs.RegText[kAddressLine1];
-    record.EmailAddress = inputs.RegText[kEmailAddress];
-    record.City = inputs.RegText[kCity];
-    record.County = inputs.RegText[kCounty];
-    record.PostCode = inputs.RegText[kPostCode];
-    record.PhoneNumber = inputs.RegText[kPhoneNumber];
+    record.OwnerName = inputs.fieldTexts[kName];
+    record.AddressLine1 = inputs.fieldTexts[kAddressLine1];
+    record.EmailAddress = inputs.fieldTexts[kEmailAddress];
+    record.City = inputs.fieldTexts[kCity];
+    record.County = inputs.fieldTexts[kCounty];
+    record.PostCode = inputs.fieldTexts[kPostCode];
+    record.PhoneNumber = inputs.fieldTexts[kPhoneNumber];
     record.CountryNumber = CountryNumber;
   }
   if (CountryNumber > 1) s_.state.flags.ResetPending = true;

@@ -5,22 +5,22 @@
 #include <optional>
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/dialogs.h"
 #include "platform/locale_info.h"
 #include "platform/settings_store.h"
+#include "state/app_state.h"
 
 namespace vela {
 
 // The country list's text before a country is chosen.
 inline constexpr const char* kSelectCountry = "Select Country";
 
-// What the registration form's inputs hold: RegText 0..7 (name, address
+// What the registration form's inputs hold: fieldTexts 0..7 (name, address
 // lines 1 and 2, city, county, post code, phone number, e-mail address) and
 // the country list.
 struct RegistrationInputs {
-  std::array<std::string, 8> RegText;
+  std::array<std::string, 8> fieldTexts;
   std::string countryText;  // the list's text, chosen or typed
   // The CountryNumber of the chosen entry; nothing when no entry is chosen
   // (the text was typed, or is still "Select Country").
@@ -37,7 +37,7 @@ struct RegistrationServices {
   LocaleInfo& locale;
 };
 
-// What the registration form (FrmStartupB) decides. The record in memory is
+// What the registration form (RegistrationDialog) decides. The record in memory is
 // the shared RegistrationRecord; each change of it and each write of the
 // registration file happens here.
 class RegistrationForm {

@@ -20,9 +20,9 @@ LinkTimers::LinkTimers(Clock& clock, std::function<void()> poll, std::function<v
     : clock_(clock), poll_(std::move(poll)), wedgeTick_(std::move(wedgeTick)) {}
 
 void LinkTimers::RunDue() {
-  if (Timer1.due(clock_.now())) {
+  if (PollTimer.due(clock_.now())) {
     poll_();
-    Timer1.ticked(clock_.now());
+    PollTimer.ticked(clock_.now());
   }
   if (WedgeTimer.due(clock_.now())) {
     wedgeTick_();

@@ -27,13 +27,13 @@ class LinkTimer {
   double next_ = 0;
 };
 
-// The scanner link's own loop: the connection poll on Timer1 (1 s) and the
+// The scanner link's own loop: the connection poll on PollTimer (1 s) and the
 // keyboard-wedge output on WedgeTimer (0.5 s), both on the link's thread.
 class LinkTimers {
  public:
   LinkTimers(Clock& clock, std::function<void()> poll, std::function<void()> wedgeTick);
 
-  LinkTimer Timer1{1.0};
+  LinkTimer PollTimer{1.0};
   LinkTimer WedgeTimer{0.5};
 
   // Runs whatever is due.

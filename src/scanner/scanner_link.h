@@ -15,7 +15,7 @@ namespace vela {
 // Time-outs of a command's reply, in seconds.
 double ReplyTimeout(const std::string& command);
 
-// The command exchange with a scanner on the session port (MSComm1): one
+// The command exchange with a scanner on the session port: one
 // command at a time, its reply collected by the receive handler until the
 // command's reply rule holds or its time-out passes.
 class ScannerLink {

@@ -46,7 +46,7 @@ class SessionView : public virtual StatusLine {
   virtual bool askYesNo(const std::string& text, const std::string& title) = 0;
 
   // Keyboard mode: the scanner types on this port from now on, so the
-  // keyboard-wedge output opens it (MSComm3) and starts its timer.
+  // keyboard-wedge output opens it on its keyboard port and starts its timer.
   virtual void startKeyboardOutput(int port) = 0;
 };
 

@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "state/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/keystroke_injector.h"
 #include "platform/serial_port.h"
 #include "scanner/status_line.h"
+#include "state/app_state.h"
 #include "wedge/wedge_buffer.h"
 
 namespace vela {
@@ -17,18 +17,18 @@ void TypeCharacter(KeystrokeInjector& keys, std::uint8_t character);
 
 // Keyboard-wedge output: while a scanner is in keyboard mode, each chip
 // number it reads is typed into the focused application, followed by the end
-// key. Runs on the scanner link's thread; MSComm3 is its port.
+// key. Runs on the scanner link's thread, on a port of its own, the keyboard port.
 class KeyboardWedgeOutput {
  public:
   KeyboardWedgeOutput(AppState& state, SerialPort& keyboardPort, StatusLine& status, KeystrokeInjector& keys,
                       Dialogs& dialogs);
 
-  // Keyboard mode begins on port P: MSComm3 is set to P and opened (false
+  // Keyboard mode begins on port P: the keyboard port is set to P and opened (false
   // when it cannot be); the caller then enables the WedgeTimer. What an
   // earlier attachment left unfinished is dropped. When this desktop cannot
   // type into other programs the user is told, once a run.
   bool Start(int port);
-  // Keyboard mode ends: MSComm3 is closed. WedgeMode and any untyped rest stay.
+  // Keyboard mode ends: the keyboard port is closed. WedgeMode and any untyped rest stay.
   void Stop();
   // One WedgeTimer tick: types every whole number that has arrived, each
   // followed by the end key, and shows it in the status line.

@@ -6,29 +6,30 @@
 #include <fstream>
 #include <memory>
 
-#include "app/ui/form1.h"
-#include "xlsx/xlsx_fixture.h"
+#include "app/ui/main_window.h"
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_file_dialogs.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_settings.h"
 #include "support/fixed_date_time.h"
 #include "support/temp_folder.h"
+#include "xlsx/xlsx_fixture.h"
 
 namespace vela {
 namespace {
 
 class SheetOpenerTest : public ::testing::Test {
  protected:
-  SheetOpenerTest() : window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime}) {
+  SheetOpenerTest() : window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime}) {
     window.enableSpreadsheet();
   }
 
   // Serves the window's message loop until the load is over and Open is
   // offered again.
   void FinishLoad() {
-    for (int turn = 0; turn < 100000 && !window.mnuOpen->isEnabled(); ++turn) QCoreApplication::processEvents();
-    ASSERT_TRUE(window.mnuOpen->isEnabled());
+    for (int turn = 0; turn < 100000 && !window.findChild<QAction*>("mnuOpen")->isEnabled(); ++turn)
+      QCoreApplication::processEvents();
+    ASSERT_TRUE(window.findChild<QAction*>("mnuOpen")->isEnabled());
   }
 
   std::string Sheet(const std::string& name, int rows) {
@@ -47,7 +48,7 @@ class SheetOpenerTest : public ::testing::Test {
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
   test::TempFolder folder;
-  Form1 window;
+  MainWindow window;
 };
 
 TEST(SheetMenuItems, OpenAndProgramAreEnabledOnlyOnRequest) {
@@ -57,16 +58,16 @@ TEST(SheetMenuItems, OpenAndProgramAreEnabledOnlyOnRequest) {
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
-  Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
-  EXPECT_FALSE(window.mnuOpen->isEnabled());
-  EXPECT_FALSE(window.mnuProgram->isEnabled());
+  MainWindow window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime});
+  EXPECT_FALSE(window.findChild<QAction*>("mnuOpen")->isEnabled());
+  EXPECT_FALSE(window.findChild<QAction*>("mnuProgram")->isEnabled());
 
   window.enableSpreadsheet();
 
-  EXPECT_TRUE(window.mnuOpen->isEnabled());
-  EXPECT_TRUE(window.mnuProgram->isEnabled());
+  EXPECT_TRUE(window.findChild<QAction*>("mnuOpen")->isEnabled());
+  EXPECT_TRUE(window.findChild<QAction*>("mnuProgram")->isEnabled());
   // Program arms the write even without a loaded sheet.
-  window.mnuProgram->trigger();
+  window.findChild<QAction*>("mnuProgram")->trigger();
   EXPECT_TRUE(state->flags.ProgramPending);
 }
 
@@ -74,14 +75,14 @@ TEST_F(SheetOpenerTest, OpenLoadsTheSheetBetweenTurnsOfTheMessageLoop) {
   const std::string path = Sheet("horses.xlsx", 250);
   fileDialogs.setNextFileName(path);
 
-  window.mnuOpen->trigger();
+  window.findChild<QAction*>("mnuOpen")->trigger();
 
   // The load has begun and handed the window back before its end.
   EXPECT_EQ(window.windowTitle(), QString::fromStdString("Vela Scanner - Loaded " + path));
-  EXPECT_FALSE(window.mnuOpen->isEnabled());
+  EXPECT_FALSE(window.findChild<QAction*>("mnuOpen")->isEnabled());
   EXPECT_EQ(state->sheet.ChipImageLast, 0);
   FinishLoad();
-  EXPECT_EQ(window.ProgressLabel->text(), "Loaded Excel sheet");
+  EXPECT_EQ(window.findChild<QLabel*>("ProgressLabel")->text(), "Loaded Excel sheet");
   EXPECT_EQ(state->sheet.SheetChipLabels[249], "Horse 249");
   EXPECT_EQ(state->sheet.ChipImageLast, 250 * 9);
   EXPECT_TRUE(dialogs.shown.empty());
@@ -90,11 +91,11 @@ TEST_F(SheetOpenerTest, OpenLoadsTheSheetBetweenTurnsOfTheMessageLoop) {
 TEST_F(SheetOpenerTest, ACancelledDialogChangesNothing) {
   fileDialogs.setNextFileName(std::nullopt);
 
-  window.mnuOpen->trigger();
+  window.findChild<QAction*>("mnuOpen")->trigger();
 
   EXPECT_EQ(window.windowTitle(), "Vela Scanner V1.2");
-  EXPECT_EQ(window.ProgressLabel->text(), "Progress: No scanner detected");
-  EXPECT_TRUE(window.mnuOpen->isEnabled());
+  EXPECT_EQ(window.findChild<QLabel*>("ProgressLabel")->text(), "Progress: No scanner detected");
+  EXPECT_TRUE(window.findChild<QAction*>("mnuOpen")->isEnabled());
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -103,17 +104,17 @@ TEST_F(SheetOpenerTest, FileNamesKeepTheirLettersInTheCaptionAndInTheBox) {
   const std::string bad = (folder.path() / "Chevaux \xC3\xA9t\xC3\xA9/notes.xlsx").string();
   std::ofstream(bad) << "Bob,724098100852272\n";
   fileDialogs.setNextFileName(good);
-  window.mnuOpen->trigger();
+  window.findChild<QAction*>("mnuOpen")->trigger();
   FinishLoad();
   EXPECT_EQ(window.windowTitle(), "Vela Scanner - Loaded " + QString::fromStdString(good));
   EXPECT_TRUE(window.windowTitle().contains(QString::fromUtf8("Chevaux \xC3\xA9t\xC3\xA9")));
 
   fileDialogs.setNextFileName(bad);
-  window.mnuOpen->trigger();
+  window.findChild<QAction*>("mnuOpen")->trigger();
   FinishLoad();
 
   EXPECT_EQ(window.windowTitle(), "Vela Scanner - Loaded " + QString::fromStdString(good));
-  EXPECT_EQ(window.ProgressLabel->text(), "Loaded Excel sheet");
+  EXPECT_EQ(window.findChild<QLabel*>("ProgressLabel")->text(), "Loaded Excel sheet");
   EXPECT_EQ(state->sheet.ChipImageLast, 27);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   const std::string shownPath = (folder.path() / "Chevaux \xE9t\xE9/notes.xlsx").string();

@@ -39,8 +39,8 @@ struct Setting {
 RegistrationInputs Filled(std::string name, std::string postCode, std::string countryText,
                           std::optional<std::int16_t> country) {
   RegistrationInputs inputs;
-  inputs.RegText[0] = std::move(name);
-  inputs.RegText[5] = std::move(postCode);
+  inputs.fieldTexts[0] = std::move(name);
+  inputs.fieldTexts[5] = std::move(postCode);
   inputs.countryText = std::move(countryText);
   inputs.selectedCountry = country;
   return inputs;

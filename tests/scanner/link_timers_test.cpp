@@ -20,7 +20,7 @@ TEST(LinkTimers, PollEverySecondAndTicksDueDuringALongPollAreSkipped) {
       },
       [&] { ++wedgeTicks; });
   const double start = clock.now();
-  timers.Timer1.setEnabled(true, start);
+  timers.PollTimer.setEnabled(true, start);
 
   auto runFor = [&](double seconds) {
     const double end = clock.now() + seconds;

@@ -11,7 +11,7 @@
 namespace vela::test {
 
 // A scanner left in keyboard mode by its read session, and the keyboard-wedge
-// output reading it on MSComm3 and typing through `keys`.
+// output reading it on its keyboard port and typing through `keys`.
 struct WedgeMachine {
   explicit WedgeMachine(KeystrokeInjector& keys)
       : sessionPort(scanner.ports), output(*state, scanner.port, status, keys, dialogs) {}

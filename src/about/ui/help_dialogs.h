@@ -4,9 +4,9 @@
 #include <QWidget>
 #include <functional>
 
-#include "about/ui/frm_about.h"
-#include "about/ui/frm_update.h"
-#include "registration/ui/frm_startup_b.h"
+#include "about/ui/about_dialog.h"
+#include "about/ui/update_dialog.h"
+#include "registration/ui/registration_dialog.h"
 
 namespace vela {
 
@@ -32,9 +32,9 @@ class HelpDialogs : public QObject {
   // The dialogs open over `dialogParent`, the main window.
   HelpDialogs(const HelpServices& services, QWidget* dialogParent);
 
-  frmAbout* openAbout();
-  FrmUpdate* openUpdate();
-  FrmStartupB* openRegistration();
+  AboutDialog* openAbout();
+  UpdateDialog* openUpdate();
+  RegistrationDialog* openRegistration();
 
  private:
   template <typename Dialog>

@@ -12,9 +12,9 @@
 #include "scanner/connection_poll.h"
 #include "scanner/link_timers.h"
 #include "scanner/scanner_link.h"
+#include "service/web_service.h"
 #include "sessions/read_session.h"
 #include "sessions/sync_session.h"
-#include "service/web_service.h"
 #include "wedge/keyboard_wedge_output.h"
 
 namespace vela {
@@ -44,7 +44,7 @@ class LinkServices : public ScannerServices {
 
 }  // namespace
 
-ScannerLinkThread::ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder,
+ScannerLinkThread::ScannerLinkThread(AppState& state, MainWindow& window, Dialogs& dialogs, AppFolder& folder,
                                      DateTimeSource& dateTime, HttpClient& http, QStringList serialPorts)
     : state_(state),
       window_(window),
@@ -68,9 +68,9 @@ void ScannerLinkThread::run() {
   PortDirectory directory;
   for (const QString& entry : std::as_const(serialPorts_)) directory.addExplicit(entry);
   PortInputWait inputWait;
-  QtSerialPort MSComm1(directory, &inputWait);
-  QtSerialPort MSComm2(directory, &inputWait);
-  QtSerialPort MSComm3(directory, &inputWait);
+  QtSerialPort sessionPort(directory, &inputWait);
+  QtSerialPort probePort(directory, &inputWait);
+  QtSerialPort keyboardPort(directory, &inputWait);
   QtSettingsStore settings;
   SteadyClock clock([&inputWait](std::chrono::microseconds limit) { inputWait.wait(limit); });
 
@@ -82,18 +82,18 @@ void ScannerLinkThread::run() {
     if (wedge->Start(port)) timers.WedgeTimer.setEnabled(true, clock.now());
   });
   XTestKeystrokeInjector keys;
-  wedge = std::make_unique<KeyboardWedgeOutput>(state_, MSComm3, bridge, keys, bridge);
-  ScannerLink link(MSComm1, clock, bridge);
-  const SessionContext session{state_, link, MSComm1, clock, bridge, folder_, dateTime_};
+  wedge = std::make_unique<KeyboardWedgeOutput>(state_, keyboardPort, bridge, keys, bridge);
+  ScannerLink link(sessionPort, clock, bridge);
+  const SessionContext session{state_, link, sessionPort, clock, bridge, folder_, dateTime_};
   WebService service(http_, state_);
   LinkServices services(session, service, timers, *wedge);
-  poll = std::make_unique<ConnectionPoll>(state_, MSComm2, clock, settings, bridge, services);
+  poll = std::make_unique<ConnectionPoll>(state_, probePort, clock, settings, bridge, services);
 
-  timers.Timer1.setEnabled(true, clock.now());
+  timers.PollTimer.setEnabled(true, clock.now());
   timers.Run(stopping_);
-  MSComm1.close();
-  MSComm2.close();
-  MSComm3.close();
+  sessionPort.close();
+  probePort.close();
+  keyboardPort.close();
   HandOver(this);
 }
 

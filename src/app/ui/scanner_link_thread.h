@@ -4,13 +4,13 @@
 #include <QThread>
 #include <atomic>
 
-#include "state/app_state.h"
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 #include "platform/app_folder.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
 #include "platform/qt/call_queue.h"
+#include "state/app_state.h"
 
 namespace vela {
 
@@ -19,7 +19,7 @@ namespace vela {
 // window only through messages.
 class ScannerLinkThread : public QThread {
  public:
-  ScannerLinkThread(AppState& state, Form1& window, Dialogs& dialogs, AppFolder& folder, DateTimeSource& dateTime,
+  ScannerLinkThread(AppState& state, MainWindow& window, Dialogs& dialogs, AppFolder& folder, DateTimeSource& dateTime,
                     HttpClient& http, QStringList serialPorts);
   ~ScannerLinkThread() override;
 
@@ -34,7 +34,7 @@ class ScannerLinkThread : public QThread {
 
  private:
   AppState& state_;
-  Form1& window_;
+  MainWindow& window_;
   Dialogs& dialogs_;
   AppFolder& folder_;
   DateTimeSource& dateTime_;

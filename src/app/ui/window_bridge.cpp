@@ -2,12 +2,10 @@
 
 #include <chrono>
 
-#include "gui/cp1252.h"
-
 namespace vela {
 
-WindowBridge::WindowBridge(Form1& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
-                           std::function<void(int)> startKeyboardOutput)
+WindowBridge::WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs,
+                           const std::atomic<bool>& stopping, std::function<void(int)> startKeyboardOutput)
     : window_(window),
       windowThread_(windowThread),
       dialogs_(dialogs),
@@ -30,15 +28,15 @@ T WindowBridge::Ask(std::function<T()> question, T whenStopping) {
 }
 
 void WindowBridge::showStatus(const std::string& caption) {
-  Post([this, caption] { window_.ProgressLabel->setText(FromCp1252(caption)); });
+  Post([this, caption] { window_.showStatus(caption); });
 }
 
 void WindowBridge::setCaption(const std::string& caption) {
-  Post([this, caption] { window_.setWindowTitle(FromCp1252(caption)); });
+  Post([this, caption] { window_.setCaption(caption); });
 }
 
 void WindowBridge::setUpdateLabel(const std::string& text) {
-  Post([this, text] { window_.UpdateLabel->setText(FromCp1252(text)); });
+  Post([this, text] { window_.setUpdateLabel(text); });
 }
 
 void WindowBridge::clearChipList() {
@@ -54,11 +52,11 @@ void WindowBridge::keepChipList(const std::vector<std::string>& scannedChips, co
 }
 
 void WindowBridge::setWedgeItemEnabled(bool enabled) {
-  Post([this, enabled] { window_.mnuAdvancedKeyboardWedgeOn->setEnabled(enabled); });
+  Post([this, enabled] { window_.setWedgeItemEnabled(enabled); });
 }
 
 void WindowBridge::removeWedgeCheckMark() {
-  Post([this] { window_.mnuAdvancedKeyboardWedgeOn->setChecked(false); });
+  Post([this] { window_.removeWedgeCheckMark(); });
 }
 
 void WindowBridge::hideWindow() {

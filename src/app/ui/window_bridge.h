@@ -5,7 +5,7 @@
 #include <functional>
 #include <future>
 
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 #include "platform/dialogs.h"
 #include "platform/qt/call_queue.h"
 #include "scanner/connection_poll.h"
@@ -20,7 +20,7 @@ namespace vela {
 // `startKeyboardOutput`.
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
-  WindowBridge(Form1& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
+  WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
                std::function<void(int)> startKeyboardOutput);
 
   void showStatus(const std::string& caption) override;
@@ -50,7 +50,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   template <typename T>
   T Ask(std::function<T()> question, T whenStopping);
 
-  Form1& window_;
+  MainWindow& window_;
   CallQueue& windowThread_;
   Dialogs& dialogs_;
   const std::atomic<bool>& stopping_;

@@ -9,18 +9,18 @@
 #include <QTimer>
 
 #include "about/about_labels.h"
-#include "state/app_state.h"
-#include "state/tray_icon_record.h"
 #include "platform/clipboard.h"
 #include "platform/date_time.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 #include "platform/settings_store.h"
+#include "state/app_state.h"
+#include "state/tray_icon_record.h"
 
 namespace vela {
 
 // The platform services the main window's commands use.
-struct Form1Services {
+struct MainWindowServices {
   SettingsStore& settings;
   Dialogs& dialogs;
   FileDialogs& fileDialogs;
@@ -30,25 +30,17 @@ struct Form1Services {
 
 // The main window: the chip list, the status line, the menus and the tray
 // icon. It shows what the logic decides and forwards each command to it.
-class Form1 : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  Form1(AppState& state, const Form1Services& services, QWidget* parent = nullptr);
+  MainWindow(AppState& state, const MainWindowServices& services, QWidget* parent = nullptr);
 
   // Window load: the tray icon and the background picture.
   void load();
-
-  QListWidget* ChipListBox = nullptr;
-  QLabel* ProgressLabel = nullptr;
-  QLabel* UpdateLabel = nullptr;
-  QAction* mnuOpen = nullptr;
-  QAction* mnuProgram = nullptr;
-  QAction* mnuAdvancedKeyboardWedgeOn = nullptr;
-  QMenu* mPopupSys = nullptr;
-  // The show check. The connection poll's Timer1 and the WedgeTimer run on
-  // the scanner link's thread.
-  QTimer* Timer2 = nullptr;
+  // Starts the show check: every 500 ms a second start's request to be
+  // shown is looked for.
+  void startShowCheck();
 
   const TrayIconRecord& trayIconRecord() const { return tray_; }
   // Icon and tip of the window and the tray.
@@ -59,6 +51,14 @@ class Form1 : public QMainWindow {
   void restore();
   // Enables File > Open and File > Program, which are created disabled.
   void enableSpreadsheet();
+
+  // The status line, the caption and the last update time stamp's line.
+  void showStatus(const std::string& caption);
+  void setCaption(const std::string& caption);
+  void setUpdateLabel(const std::string& text);
+  // The "Keyboard Wedge On" item: usable, and its check mark.
+  void setWedgeItemEnabled(bool enabled);
+  void removeWedgeCheckMark();
 
   // What the sessions report: the list's lines, the chips they show and the
   // report lines added to the scan log.
@@ -92,7 +92,7 @@ class Form1 : public QMainWindow {
   const QIcon& scannerIcon(ScannerIcon icon) const { return icon == ScannerIcon::On ? scannerOn_ : scannerOff_; }
 
   AppState& state_;
-  Form1Services services_;
+  MainWindowServices services_;
   std::vector<std::string> ScannedChips;
   std::string ScanLog;
   ScannerIdentity lastScanner_;
@@ -100,8 +100,19 @@ class Form1 : public QMainWindow {
   // Decoded once: the window and the tray change picture at every plug and unplug.
   const QIcon scannerOn_;
   const QIcon scannerOff_;
+
+  QLabel* backgroundPicture_ = nullptr;
+  QListWidget* chipListBox_ = nullptr;
+  QLabel* progressLabel_ = nullptr;
+  QLabel* updateLabel_ = nullptr;
+  QAction* openItem_ = nullptr;
+  QAction* programItem_ = nullptr;
+  QAction* wedgeOnItem_ = nullptr;
+  QMenu* trayMenu_ = nullptr;
   QSystemTrayIcon* trayIcon_ = nullptr;
-  QLabel* Image1 = nullptr;
+  // The show check. The connection poll's timer and the keyboard output's
+  // run on the scanner link's thread.
+  QTimer* showCheckTimer_ = nullptr;
   bool toldNoTray_ = false;
 };
 

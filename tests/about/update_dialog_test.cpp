@@ -1,4 +1,4 @@
-#include "about/ui/frm_update.h"
+#include "about/ui/update_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_launcher.h"
 #include "sim/service/service_stand_in.h"
+#include "support/child_widget.h"
 #include "support/delivery_counting_http_client.h"
 #include "support/event_loop_wait.h"
 #include "support/temp_folder.h"
@@ -44,20 +45,20 @@ class UpdateTest : public ::testing::Test {
     standIn.changeScript([&](sim::ServiceScript& s) { s.canned[endpoint] = {status, std::move(body), false}; });
   }
   // Opens the dialog and waits until it has the published version.
-  std::unique_ptr<FrmUpdate> Open() {
-    auto update = std::make_unique<FrmUpdate>(UpdateServices{*state, http, folder, launcher, dialogs});
+  std::unique_ptr<UpdateDialog> Open() {
+    auto update = std::make_unique<UpdateDialog>(UpdateServices{*state, http, folder, launcher, dialogs});
     update->show();
-    EXPECT_EQ(update->VersionLabel->text(), "Current Version: 1.2");
-    EXPECT_FALSE(update->UpdateButton->isEnabled());
+    EXPECT_EQ(test::Child<QLabel>(*update, "VersionLabel")->text(), "Current Version: 1.2");
+    EXPECT_FALSE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return http.delivered >= 1; }, kGuard));
     return update;
   }
   // Clicks "Update" and waits until the download has been dealt with.
-  void ClickUpdate(FrmUpdate& update) {
+  void ClickUpdate(UpdateDialog& update) {
     const int before = http.delivered;
-    update.UpdateButton->click();
-    EXPECT_EQ(update.UpdateButton->text(), "Please Wait");
-    EXPECT_FALSE(update.UpdateButton->isEnabled());
+    test::Child<QPushButton>(update, "UpdateButton")->click();
+    EXPECT_EQ(test::Child<QPushButton>(update, "UpdateButton")->text(), "Please Wait");
+    EXPECT_FALSE(test::Child<QPushButton>(update, "UpdateButton")->isEnabled());
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return http.delivered > before; }, kGuard));
   }
   std::vector<std::string> RequestedEndpoints() {
@@ -114,17 +115,17 @@ TEST_F(UpdateTest, OffersTheUpdateOnlyForANewerPublishedVersion) {
     http.delivered = 0;
     auto update = Open();
     EXPECT_EQ(update->windowTitle(), "Check for Updates");
-    EXPECT_EQ(update->AvailableLabel->text().toStdString(), c.available);
-    EXPECT_EQ(update->UpdateButton->isEnabled(), c.enabled);
-    EXPECT_EQ(update->UpdateButton->text(), "Update");
-    EXPECT_EQ(update->CancelButton->text(), "Exit");
+    EXPECT_EQ(test::Child<QLabel>(*update, "AvailableLabel")->text().toStdString(), c.available);
+    EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled(), c.enabled);
+    EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
+    EXPECT_EQ(test::Child<QPushButton>(*update, "CancelButton")->text(), "Exit");
   }
   // A service that cannot be reached offers nothing either.
   state->ServerBaseUrl = "http://127.0.0.1:1/beta/";
   http.delivered = 0;
   auto update = Open();
-  EXPECT_EQ(update->AvailableLabel->text(), "Latest Version: Not Available");
-  EXPECT_FALSE(update->UpdateButton->isEnabled());
+  EXPECT_EQ(test::Child<QLabel>(*update, "AvailableLabel")->text(), "Latest Version: Not Available");
+  EXPECT_FALSE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
 }
 
 TEST_F(UpdateTest, StartsTheDownloadedInstallerOnlyAfterTheUserAgreedAndThenEnds) {
@@ -181,8 +182,8 @@ TEST_F(UpdateTest, ADeclinedStartKeepsTheInstallerAndTheProgram) {
   EXPECT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(ends, 0);
   EXPECT_EQ(FilesOnDisk(), std::vector<std::string>{"data/setup2.exe"});
-  EXPECT_EQ(update->UpdateButton->text(), "Update");
-  EXPECT_TRUE(update->UpdateButton->isEnabled());
+  EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
+  EXPECT_TRUE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
 }
 
 TEST_F(UpdateTest, AFailedDownloadLeavesNoInstallerAndCanBeTriedAgain) {
@@ -208,8 +209,8 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoInstallerAndCanBeTriedAgain) {
 
     ExpectDownloadFailedBox();
     EXPECT_TRUE(FilesOnDisk().empty());
-    EXPECT_EQ(update->UpdateButton->text(), "Update");
-    EXPECT_TRUE(update->UpdateButton->isEnabled());
+    EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
+    EXPECT_TRUE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
     EXPECT_EQ(ends, 0);
   }
 }
@@ -222,21 +223,21 @@ TEST_F(UpdateTest, RefusesAVersionThatWouldPlaceTheInstallerElsewhere) {
     http.delivered = 0;
     Publish(reply);
     auto update = Open();
-    ASSERT_TRUE(update->UpdateButton->isEnabled());
+    ASSERT_TRUE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
     dialogs.setNextAnswer(BoxAnswer::Ok);
-    update->UpdateButton->click();
+    test::Child<QPushButton>(*update, "UpdateButton")->click();
 
     ExpectDownloadFailedBox();
     EXPECT_EQ(RequestedEndpoints(), std::vector<std::string>{"softwareversion.php"});
     EXPECT_TRUE(FilesOnDisk().empty());
-    EXPECT_EQ(update->UpdateButton->text(), "Update");
+    EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
     EXPECT_EQ(ends, 0);
   }
 }
 
 TEST_F(UpdateTest, ExitClosesTheDialog) {
   auto update = Open();
-  update->CancelButton->click();
+  test::Child<QPushButton>(*update, "CancelButton")->click();
   EXPECT_FALSE(update->isVisible());
 }
 

@@ -19,16 +19,11 @@ struct UpdateServices {
 // The update dialog, "Check for Updates": this program's version, the
 // published one, "Update" (enabled when that is newer), "Exit" and a
 // picture.
-class FrmUpdate : public QDialog, private UpdateView {
+class UpdateDialog : public QDialog, private UpdateView {
   Q_OBJECT
 
  public:
-  explicit FrmUpdate(const UpdateServices& services, QWidget* parent = nullptr);
-
-  QLabel* VersionLabel = nullptr;
-  QLabel* AvailableLabel = nullptr;
-  QPushButton* UpdateButton = nullptr;
-  QPushButton* CancelButton = nullptr;
+  explicit UpdateDialog(const UpdateServices& services, QWidget* parent = nullptr);
 
  private:
   void showCurrentVersion(const std::string& text) override;
@@ -36,6 +31,11 @@ class FrmUpdate : public QDialog, private UpdateView {
   void setUpdateButton(const std::string& caption, bool enabled) override;
 
   UpdateCommands commands_;
+
+  QLabel* versionLabel_ = nullptr;
+  QLabel* availableLabel_ = nullptr;
+  QPushButton* updateButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
 };
 
 }  // namespace vela

@@ -1,4 +1,4 @@
-#include "registration/ui/frm_startup_b.h"
+#include "registration/ui/registration_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,9 @@
 #include "platform/file_app_folder.h"
 #include "platform/qt/qt_dialogs.h"
 #include "registration/registration_file.h"
-#include "registration/ui/frm_startup.h"
+#include "registration/ui/welcome_page.h"
 #include "registration_record_printer.h"
+#include "support/child_widget.h"
 #include "support/fake_settings.h"
 #include "support/fixed_locale_info.h"
 #include "support/temp_folder.h"
@@ -53,8 +54,8 @@ struct Setting {
   explicit Setting(const std::string& localeCode) : locale(localeCode), folder(temp.path()) {}
 
   RegistrationServices services() { return {*state, folder, settings, dialogs, locale}; }
-  std::unique_ptr<FrmStartupB> Open() {
-    auto form = std::make_unique<FrmStartupB>(services());
+  std::unique_ptr<RegistrationDialog> Open() {
+    auto form = std::make_unique<RegistrationDialog>(services());
     form->show();
     return form;
   }
@@ -72,8 +73,9 @@ struct Setting {
   QtDialogs dialogs;
 };
 
-void Choose(FrmStartupB& form, const char* country) {
-  form.CountryCombo->setCurrentIndex(form.CountryCombo->findText(country));
+void Choose(RegistrationDialog& form, const char* country) {
+  auto* countries = test::Child<QComboBox>(form, "CountryCombo");
+  countries->setCurrentIndex(countries->findText(country));
 }
 
 TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
@@ -84,16 +86,16 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
     std::string localeCode;
     std::string openedName;
     std::string openedCountry;
-    std::function<void(FrmStartupB&)> edit;
+    std::function<void(RegistrationDialog&)> edit;
     Leave leave;
     std::vector<Box> boxes;
     std::optional<RegistrationRecord> fileAfter;  // nothing: no file
     bool resetPending;
     bool stillOpen;
   };
-  const auto fillNameAndPostCode = [](FrmStartupB& f) {
-    f.RegText[0]->setText("Bob");
-    f.RegText[5]->setText("AB1 2CD");
+  const auto fillNameAndPostCode = [](RegistrationDialog& f) {
+    test::Child<QLineEdit>(f, "FieldText_0")->setText("Bob");
+    test::Child<QLineEdit>(f, "FieldText_5")->setText("AB1 2CD");
   };
   RegistrationRecord bobInUk = Record("Bob", 1, "AB1 2CD");
   RegistrationRecord bobInFrance = Record("Bob", 64, "AB1 2CD");
@@ -127,14 +129,14 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
        true,
        false},
       {"France changed to United Kingdom: both messages and reset", France(), "33", "Ann", "France",
-       [](FrmStartupB& f) { Choose(f, "United Kingdom"); }, Leave::Finish, kCountryChangeBoxes, franceToUk, true,
+       [](RegistrationDialog& f) { Choose(f, "United Kingdom"); }, Leave::Finish, kCountryChangeBoxes, franceToUk, true,
        false},
       {"German locale, closed with Yes: the substitutions",
        std::nullopt,
        "49",
        "",
        "Germany",
-       [](FrmStartupB& f) { f.RegText[0]->setText("Typed, not kept"); },
+       [](RegistrationDialog& f) { test::Child<QLineEdit>(f, "FieldText_0")->setText("Typed, not kept"); },
        Leave::CloseYes,
        {kQuestionBox, kCountryChangeBoxes[0], kCountryChangeBoxes[1]},
        Record("Not Registered", 3, "Germany"),
@@ -167,7 +169,7 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
        "44",
        "Ann",
        "France",
-       [](FrmStartupB& f) { f.RegText[2]->setText("Flat 3"); },
+       [](RegistrationDialog& f) { test::Child<QLineEdit>(f, "FieldText_2")->setText("Flat 3"); },
        Leave::Finish,
        {},
        France(),
@@ -178,9 +180,9 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
        "44",
        "",
        "United Kingdom",
-       [](FrmStartupB& f) {
-         f.RegText[0]->setText("   ");
-         f.RegText[5]->setText(" ");
+       [](RegistrationDialog& f) {
+         test::Child<QLineEdit>(f, "FieldText_0")->setText("   ");
+         test::Child<QLineEdit>(f, "FieldText_5")->setText(" ");
        },
        Leave::Finish,
        {},
@@ -192,9 +194,9 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
        "44",
        "",
        "United Kingdom",
-       [&](FrmStartupB& f) {
+       [&](RegistrationDialog& f) {
          fillNameAndPostCode(f);
-         f.CountryCombo->setEditText("Frnace");
+         test::Child<QComboBox>(f, "CountryCombo")->setEditText("Frnace");
        },
        Leave::Finish,
        {{"Please use the drop down to select the country", "Missing information"}},
@@ -210,16 +212,16 @@ TEST(RegistrationForm, OpensFinishesAndClosesAsTheOwnerChooses) {
     }
     auto form = s.Open();
     EXPECT_EQ(form->windowTitle(), "Vela Scanner Registration");
-    EXPECT_EQ(form->RegText[0]->text().toStdString(), c.openedName);
-    EXPECT_EQ(form->RegText[2]->text(), "");
-    EXPECT_EQ(form->CountryCombo->currentText().toStdString(), c.openedCountry);
+    EXPECT_EQ(test::Child<QLineEdit>(*form, "FieldText_0")->text().toStdString(), c.openedName);
+    EXPECT_EQ(test::Child<QLineEdit>(*form, "FieldText_2")->text(), "");
+    EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")->currentText().toStdString(), c.openedCountry);
 
     if (c.edit) c.edit(*form);
     if (c.leave == Leave::CloseYes) s.dialogs.setNextAnswer(BoxAnswer::Yes);
     if (c.leave == Leave::CloseNo) s.dialogs.setNextAnswer(BoxAnswer::No);
     for (int i = 0; i < 4; ++i) s.dialogs.setNextAnswer(BoxAnswer::Ok);  // a box too many is seen, not waited for
     if (c.leave == Leave::Finish) {
-      form->Command1->click();
+      test::Child<QPushButton>(*form, "FinishButton")->click();
     } else {
       form->close();
     }
@@ -259,37 +261,42 @@ TEST(RegistrationForm, RowsOneToEightAreLargeAndEveryControlIsNamed) {
   const QStringList labels = {"Name:",    "Address Line 1:", "Address Line 2:", "City:",         "County:",
                               "Country:", "Post Code:",      "Phone Number:",   "Email Address:"};
   // Row by row the input beside each label.
-  const std::array<QWidget*, 9> inputs = {form->RegText[0], form->RegText[1], form->RegText[2],
-                                          form->RegText[3], form->RegText[4], form->CountryCombo,
-                                          form->RegText[5], form->RegText[6], form->RegText[7]};
+  const std::array<QWidget*, 9> inputs = {
+      test::Child<QLineEdit>(*form, "FieldText_0"), test::Child<QLineEdit>(*form, "FieldText_1"),
+      test::Child<QLineEdit>(*form, "FieldText_2"), test::Child<QLineEdit>(*form, "FieldText_3"),
+      test::Child<QLineEdit>(*form, "FieldText_4"), test::Child<QComboBox>(*form, "CountryCombo"),
+      test::Child<QLineEdit>(*form, "FieldText_5"), test::Child<QLineEdit>(*form, "FieldText_6"),
+      test::Child<QLineEdit>(*form, "FieldText_7")};
   for (int row = 0; row < 9; ++row) {
     SCOPED_TRACE(row + 1);
-    EXPECT_EQ(form->Label1[row]->text(), labels[row]);
-    EXPECT_EQ(form->Label1[row]->buddy(), inputs[row]);
+    EXPECT_EQ(test::Child<QLabel>(*form, "FieldLabel_" + QString::number(row))->text(), labels[row]);
+    EXPECT_EQ(test::Child<QLabel>(*form, "FieldLabel_" + QString::number(row))->buddy(), inputs[row]);
     EXPECT_EQ(inputs[row]->accessibleName(), QString(labels[row]).chopped(1));
     const bool large = row < 8;
-    EXPECT_EQ(form->Label1[row]->font().pointSize() == 14, large);
+    EXPECT_EQ(test::Child<QLabel>(*form, "FieldLabel_" + QString::number(row))->font().pointSize() == 14, large);
     EXPECT_EQ(inputs[row]->font().pointSize() == 14, large);
   }
-  EXPECT_EQ(form->Command1->text(), "Finish");
-  EXPECT_EQ(form->CountryCombo->count(), 196);
-  EXPECT_EQ(form->CountryCombo->itemText(0), "Afghanistan");
-  EXPECT_EQ(form->CountryCombo->itemText(185), "United Kingdom");
-  EXPECT_EQ(form->CountryCombo->itemText(form->CountryCombo->findData(84)), "Ireland {Republic}");
+  EXPECT_EQ(test::Child<QPushButton>(*form, "FinishButton")->text(), "Finish");
+  EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")->count(), 196);
+  EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")->itemText(0), "Afghanistan");
+  EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")->itemText(185), "United Kingdom");
+  EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")
+                ->itemText(test::Child<QComboBox>(*form, "CountryCombo")->findData(84)),
+            "Ireland {Republic}");
 }
 
 TEST(WelcomePage, ShowsItsTextAndNextClosesIt) {
-  FrmStartup page;
+  WelcomePage page;
   page.show();
   EXPECT_EQ(page.windowTitle(), "Vela Registration");
-  EXPECT_EQ(page.Label1->text(),
+  EXPECT_EQ(test::Child<QLabel>(page, "WelcomeLabel")->text(),
             "Thank you for your purchase and installing the Vela Scanner.\n\n"
             "By clicking next you are confirming that you have read and agreed to the terms and conditions on the use "
             "of this software. A copy of the term and conditions is included on the CD.\n\n"
             "To complete the installation and to register the scanner for the warranty, please click 'Next'");
-  EXPECT_EQ(page.Label1->font().pointSize(), 14);
-  EXPECT_EQ(page.Command1->text(), "Next");
-  page.Command1->click();
+  EXPECT_EQ(test::Child<QLabel>(page, "WelcomeLabel")->font().pointSize(), 14);
+  EXPECT_EQ(test::Child<QPushButton>(page, "NextButton")->text(), "Next");
+  test::Child<QPushButton>(page, "NextButton")->click();
   EXPECT_FALSE(page.isVisible());
 }
 

@@ -1,4 +1,4 @@
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -20,11 +20,15 @@
 namespace vela {
 namespace {
 
-class Form1Test : public ::testing::Test {
+class MainWindowTest : public ::testing::Test {
  protected:
-  Form1Test() : window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime}) {}
+  MainWindowTest() : window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime}) {}
 
   QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
+  template <typename Widget>
+  Widget* Child(const char* name) {
+    return window.findChild<Widget*>(name);
+  }
 
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   test::FakeSettings settings;
@@ -32,7 +36,7 @@ class Form1Test : public ::testing::Test {
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
-  Form1 window;
+  MainWindow window;
 };
 
 // One line per item: depth, name, caption, and what is special about it.
@@ -52,7 +56,7 @@ void Describe(const QList<QAction*>& actions, int depth, QStringList& out) {
   }
 }
 
-TEST_F(Form1Test, MenuTreeInDisplayOrder) {
+TEST_F(MainWindowTest, MenuTreeInDisplayOrder) {
   QStringList tree;
   Describe(window.menuBar()->actions(), 0, tree);
   const QStringList expected{
@@ -71,7 +75,7 @@ TEST_F(Form1Test, MenuTreeInDisplayOrder) {
       "    mnuAdvancedKeyboardWedgeSetup \"Keyboard Wedge Setup\"",
       "  mnubar1 ----",
       "  mnuBlueTooth \"Bluetooth\" disabled",
-      "  mnbar5 ----",
+      "  mnuAdvancedBar ----",
       "  mnuAdvancedReset \"Reset Scanner\"",
       "mnuHelp \"&Help\"",
       "  mnuHelpUserGuide \"User Guide\"",
@@ -83,23 +87,23 @@ TEST_F(Form1Test, MenuTreeInDisplayOrder) {
   EXPECT_EQ(tree, expected);
 
   QStringList tray;
-  Describe(window.mPopupSys->actions(), 0, tray);
+  Describe(Child<QMenu>("mPopupSys")->actions(), 0, tray);
   EXPECT_EQ(tray, (QStringList{"mPopRestore \"&Restore\"", "mPopExit \"&Exit\""}));
-  EXPECT_EQ(window.mPopupSys->title(), "&SysTray");
+  EXPECT_EQ(Child<QMenu>("mPopupSys")->title(), "&SysTray");
 }
 
-TEST_F(Form1Test, WindowContentsAtStart) {
+TEST_F(MainWindowTest, WindowContentsAtStart) {
   EXPECT_EQ(window.windowTitle(), "Vela Scanner V1.2");
-  EXPECT_EQ(window.ProgressLabel->text(), "Progress: No scanner detected");
-  EXPECT_EQ(window.UpdateLabel->text(), "Last Update:");
-  EXPECT_EQ(window.findChild<QLabel*>("Label2")->text(), "Scanned Chip Numbers      Name");
-  EXPECT_EQ(window.ChipListBox->count(), 0);
-  EXPECT_TRUE(window.ChipListBox->font().fixedPitch());
-  EXPECT_FALSE(window.Timer2->isActive());
-  EXPECT_EQ(window.Timer2->interval(), 500);
+  EXPECT_EQ(Child<QLabel>("ProgressLabel")->text(), "Progress: No scanner detected");
+  EXPECT_EQ(Child<QLabel>("UpdateLabel")->text(), "Last Update:");
+  EXPECT_EQ(window.findChild<QLabel*>("ChipListHeading")->text(), "Scanned Chip Numbers      Name");
+  EXPECT_EQ(Child<QListWidget>("ChipListBox")->count(), 0);
+  EXPECT_TRUE(Child<QListWidget>("ChipListBox")->font().fixedPitch());
+  EXPECT_FALSE(Child<QTimer>("ShowCheckTimer")->isActive());
+  EXPECT_EQ(Child<QTimer>("ShowCheckTimer")->interval(), 500);
 }
 
-TEST_F(Form1Test, MenuCommandsReachTheirFlags) {
+TEST_F(MainWindowTest, MenuCommandsReachTheirFlags) {
   dialogs.setNextAnswer(BoxAnswer::Cancel);
   Item("mnuAdvancedReset")->trigger();
   EXPECT_FALSE(state->flags.ResetPending);
@@ -110,12 +114,12 @@ TEST_F(Form1Test, MenuCommandsReachTheirFlags) {
 
   dialogs.clearShown();
   Item("mnuAdvancedKeyboardWedgeOn")->trigger();
-  EXPECT_TRUE(window.mnuAdvancedKeyboardWedgeOn->isChecked());
+  EXPECT_TRUE(Item("mnuAdvancedKeyboardWedgeOn")->isChecked());
   EXPECT_TRUE(state->flags.WedgeMenuChecked);
   EXPECT_TRUE(dialogs.shown().empty());
   dialogs.setNextAnswer(BoxAnswer::Ok);
   Item("mnuAdvancedKeyboardWedgeOn")->trigger();
-  EXPECT_FALSE(window.mnuAdvancedKeyboardWedgeOn->isChecked());
+  EXPECT_FALSE(Item("mnuAdvancedKeyboardWedgeOn")->isChecked());
   EXPECT_FALSE(state->flags.WedgeMenuChecked);
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].text,
@@ -127,7 +131,7 @@ TEST_F(Form1Test, MenuCommandsReachTheirFlags) {
   EXPECT_TRUE(state->flags.ProgramPending);
 }
 
-TEST_F(Form1Test, CtrlEnterAsksForTheTestModeCode) {
+TEST_F(MainWindowTest, CtrlEnterAsksForTheTestModeCode) {
   dialogs.setNextAnswer(BoxAnswer::Ok);
   dialogs.setNextInput("483916");
   QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, "\r");
@@ -140,20 +144,20 @@ TEST_F(Form1Test, CtrlEnterAsksForTheTestModeCode) {
   EXPECT_TRUE(dialogs.shown().empty());
 }
 
-TEST_F(Form1Test, TrayMessagesAndTheShowCheck) {
+TEST_F(MainWindowTest, TrayMessagesAndTheShowCheck) {
   window.load();
   EXPECT_EQ(window.trayIconRecord().tipText(), "Vela Scanner offline");
   window.hide();
   window.trayMessage(517);  // right click: the menu, not the window
   EXPECT_FALSE(window.isVisible());
-  window.mPopupSys->hide();
+  Child<QMenu>("mPopupSys")->hide();
   window.trayMessage(514);
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.isMinimized());
 
   window.hide();
   settings.values["Show"] = "True";
-  window.Timer2->start();
+  Child<QTimer>("ShowCheckTimer")->start();
   QTest::qWait(700);
   EXPECT_TRUE(window.isVisible());
   EXPECT_EQ(settings.values["Show"], "False");
@@ -163,21 +167,21 @@ TEST_F(Form1Test, TrayMessagesAndTheShowCheck) {
   EXPECT_EQ(window.trayIconRecord().icon, ScannerIcon::On);
 }
 
-TEST_F(Form1Test, EditCommandsCopyTheChipsOfTheSelectedLinesAndSaveSavesTheScanLog) {
+TEST_F(MainWindowTest, EditCommandsCopyTheChipsOfTheSelectedLinesAndSaveSavesTheScanLog) {
   window.clearChipList();
   window.insertChipLine(0, "964000123456789       Ann");
   window.insertChipLine(1, "012*345*666                                 Yes");
   window.insertChipLine(2, "4C0159029A                                     ");
   window.keepChipList({"964000123456789", "012*345*666", "4C0159029A"}, "line one\r\nline two\r\n");
-  window.ChipListBox->item(0)->setSelected(true);
-  window.ChipListBox->item(2)->setSelected(true);
+  Child<QListWidget>("ChipListBox")->item(0)->setSelected(true);
+  Child<QListWidget>("ChipListBox")->item(2)->setSelected(true);
   Item("mnuEditCopy")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "964000123456789\r\n4C0159029A\r\n");
 
   Item("mnuEditSelectAll")->trigger();
-  EXPECT_EQ(window.ChipListBox->selectedItems().size(), 3);
+  EXPECT_EQ(Child<QListWidget>("ChipListBox")->selectedItems().size(), 3);
   Item("mnuEditSelectNone")->trigger();
-  EXPECT_TRUE(window.ChipListBox->selectedItems().isEmpty());
+  EXPECT_TRUE(Child<QListWidget>("ChipListBox")->selectedItems().isEmpty());
   Item("mnuEditCopy")->trigger();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "");
 

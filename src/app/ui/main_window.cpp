@@ -1,4 +1,4 @@
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "state/app_title.h"
 #include "app/main_commands.h"
 #include "app/startup.h"
 #include "chips/chip_list_commands.h"
@@ -18,6 +17,7 @@
 #include "chips/ui/sheet_opener.h"
 #include "gui/cp1252.h"
 #include "gui/resources.h"
+#include "state/app_title.h"
 
 namespace vela {
 namespace {
@@ -54,87 +54,87 @@ class ListWidgetChipList : public ChipList {
 
 }  // namespace
 
-Form1::Form1(AppState& state, const Form1Services& services, QWidget* parent)
+MainWindow::MainWindow(AppState& state, const MainWindowServices& services, QWidget* parent)
     : QMainWindow(parent),
       state_(state),
       services_(services),
       scannerOn_(ScannerIconPicture(ScannerIcon::On)),
       scannerOff_(ScannerIconPicture(ScannerIcon::Off)) {
-  setObjectName("Form1");
+  setObjectName("MainWindow");
   setWindowTitle(kMainWindowCaption);
   setWindowIcon(scannerOff_);
   BuildContents();
   BuildMenus();
   BuildTray();
 
-  Timer2 = new QTimer(this);
-  Timer2->setObjectName("Timer2");
-  Timer2->setInterval(500);
-  connect(Timer2, &QTimer::timeout, this, [this] { ShowCheck(services_.settings, [this] { restore(); }); });
+  showCheckTimer_ = new QTimer(this);
+  showCheckTimer_->setObjectName("ShowCheckTimer");
+  showCheckTimer_->setInterval(500);
+  connect(showCheckTimer_, &QTimer::timeout, this, [this] { ShowCheck(services_.settings, [this] { restore(); }); });
 }
 
-void Form1::BuildContents() {
+void MainWindow::BuildContents() {
   auto* central = new QWidget(this);
   auto* layout = new QVBoxLayout(central);
-  Image1 = new QLabel(central);
-  Image1->setObjectName("Image1");
-  Image1->setAccessibleName("Vela Scanner");
-  Image1->setAlignment(Qt::AlignCenter);
-  Image1->setPixmap(scannerOn_.pixmap(96, 96));
+  backgroundPicture_ = new QLabel(central);
+  backgroundPicture_->setObjectName("BackgroundPicture");
+  backgroundPicture_->setAccessibleName("Vela Scanner");
+  backgroundPicture_->setAlignment(Qt::AlignCenter);
+  backgroundPicture_->setPixmap(scannerOn_.pixmap(96, 96));
 
   auto* heading = new QLabel("Scanned Chip Numbers      Name", central);
-  heading->setObjectName("Label2");
+  heading->setObjectName("ChipListHeading");
   // The list's columns line up only in a fixed-pitch font.
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setStyleHint(QFont::Monospace);
   mono.setFixedPitch(true);
   heading->setFont(mono);
 
-  ChipListBox = new QListWidget(central);
-  ChipListBox->setObjectName("ChipListBox");
-  ChipListBox->setAccessibleName("Scanned Chip Numbers");
-  ChipListBox->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ChipListBox->setFont(mono);
+  chipListBox_ = new QListWidget(central);
+  chipListBox_->setObjectName("ChipListBox");
+  chipListBox_->setAccessibleName("Scanned Chip Numbers");
+  chipListBox_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  chipListBox_->setFont(mono);
 
-  ProgressLabel = new QLabel("Progress: No scanner detected", central);
-  ProgressLabel->setObjectName("ProgressLabel");
-  UpdateLabel = new QLabel("Last Update:", central);
-  UpdateLabel->setObjectName("UpdateLabel");
+  progressLabel_ = new QLabel("Progress: No scanner detected", central);
+  progressLabel_->setObjectName("ProgressLabel");
+  updateLabel_ = new QLabel("Last Update:", central);
+  updateLabel_->setObjectName("UpdateLabel");
 
-  layout->addWidget(Image1);
+  layout->addWidget(backgroundPicture_);
   layout->addWidget(heading);
-  layout->addWidget(ChipListBox, 1);
-  layout->addWidget(ProgressLabel);
-  layout->addWidget(UpdateLabel);
+  layout->addWidget(chipListBox_, 1);
+  layout->addWidget(progressLabel_);
+  layout->addWidget(updateLabel_);
   setCentralWidget(central);
   resize(620, 520);
 }
 
-QAction* Form1::AddItem(QMenu* menu, const char* name, const QString& caption) {
+QAction* MainWindow::AddItem(QMenu* menu, const char* name, const QString& caption) {
   QAction* item = menu->addAction(caption);
   item->setObjectName(name);
   return item;
 }
 
-QMenu* Form1::AddMenu(QMenu* menu, const char* name) {
+QMenu* MainWindow::AddMenu(QMenu* menu, const char* name) {
   menu->setObjectName(name);
   menu->menuAction()->setObjectName(name);
   return menu;
 }
 
-void Form1::AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); }
+void MainWindow::AddSeparator(QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(name); }
 
-void Form1::BuildMenus() {
+void MainWindow::BuildMenus() {
   QMenu* file = AddMenu(menuBar()->addMenu("&File"), "mnuFile");
-  mnuOpen = AddItem(file, "mnuOpen", "Open");
-  mnuOpen->setEnabled(false);
-  connect(mnuOpen, &QAction::triggered, this, &Form1::openRequested);
+  openItem_ = AddItem(file, "mnuOpen", "Open");
+  openItem_->setEnabled(false);
+  connect(openItem_, &QAction::triggered, this, &MainWindow::openRequested);
   auto* sheetOpener =
-      new SheetOpener(*this, *ProgressLabel, *mnuOpen, state_.sheet, services_.fileDialogs, services_.dialogs);
-  connect(this, &Form1::openRequested, sheetOpener, &SheetOpener::open);
-  mnuProgram = AddItem(file, "mnuProgram", "Program");
-  mnuProgram->setEnabled(false);
-  connect(mnuProgram, &QAction::triggered, this, [this] { state_.flags.ProgramPending = true; });
+      new SheetOpener(*this, *progressLabel_, *openItem_, state_.sheet, services_.fileDialogs, services_.dialogs);
+  connect(this, &MainWindow::openRequested, sheetOpener, &SheetOpener::open);
+  programItem_ = AddItem(file, "mnuProgram", "Program");
+  programItem_->setEnabled(false);
+  connect(programItem_, &QAction::triggered, this, [this] { state_.flags.ProgramPending = true; });
   connect(AddItem(file, "mnuFileSave", "Save"), &QAction::triggered, this,
           [this] { SaveScanLogCommand(ScanLog, services_.dateTime.now(), services_.fileDialogs, services_.dialogs); });
 
@@ -142,33 +142,33 @@ void Form1::BuildMenus() {
   QAction* copy = AddItem(edit, "mnuEditCopy", "&Copy");
   copy->setShortcut(QKeySequence("Ctrl+C"));
   connect(copy, &QAction::triggered, this,
-          [this] { CopyCommand(ListWidgetChipList(*ChipListBox), ScannedChips, services_.clipboard); });
+          [this] { CopyCommand(ListWidgetChipList(*chipListBox_), ScannedChips, services_.clipboard); });
   AddSeparator(edit, "mnubar2");
   connect(AddItem(edit, "mnuEditSelectAll", "Select All"), &QAction::triggered, this, [this] {
-    ListWidgetChipList list(*ChipListBox);
+    ListWidgetChipList list(*chipListBox_);
     SelectAllCommand(list);
   });
   connect(AddItem(edit, "mnuEditSelectNone", "Select None"), &QAction::triggered, this, [this] {
-    ListWidgetChipList list(*ChipListBox);
+    ListWidgetChipList list(*chipListBox_);
     SelectNoneCommand(list);
   });
 
   QMenu* advanced = AddMenu(menuBar()->addMenu("&Advanced"), "mnuAdvanced");
   QMenu* keyboard = AddMenu(advanced->addMenu("Keyboard Wedge"), "mnuAdvancedKeyboard");
-  mnuAdvancedKeyboardWedgeOn = AddItem(keyboard, "mnuAdvancedKeyboardWedgeOn", "Keyboard Wedge On");
-  mnuAdvancedKeyboardWedgeOn->setCheckable(true);
+  wedgeOnItem_ = AddItem(keyboard, "mnuAdvancedKeyboardWedgeOn", "Keyboard Wedge On");
+  wedgeOnItem_->setCheckable(true);
   // The check mark is toggled by the command itself, not by Qt's own toggle.
-  connect(mnuAdvancedKeyboardWedgeOn, &QAction::triggered, this, [this] {
-    const bool wasChecked = !mnuAdvancedKeyboardWedgeOn->isChecked();
+  connect(wedgeOnItem_, &QAction::triggered, this, [this] {
+    const bool wasChecked = !wedgeOnItem_->isChecked();
     const bool checked = ToggleKeyboardWedge(wasChecked, services_.dialogs);
-    mnuAdvancedKeyboardWedgeOn->setChecked(checked);
+    wedgeOnItem_->setChecked(checked);
     state_.flags.WedgeMenuChecked = checked;
   });
   connect(AddItem(keyboard, "mnuAdvancedKeyboardWedgeSetup", "Keyboard Wedge Setup"), &QAction::triggered, this,
-          &Form1::wedgeSetupRequested);
+          &MainWindow::wedgeSetupRequested);
   AddSeparator(advanced, "mnubar1");
   AddItem(advanced, "mnuBlueTooth", "Bluetooth")->setEnabled(false);
-  AddSeparator(advanced, "mnbar5");
+  AddSeparator(advanced, "mnuAdvancedBar");
   connect(AddItem(advanced, "mnuAdvancedReset", "Reset Scanner"), &QAction::triggered, this,
           [this] { ResetScannerCommand(services_.dialogs, state_.flags); });
 
@@ -179,17 +179,17 @@ void Form1::BuildMenus() {
     if (!guide.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
   });
   AddSeparator(help, "mnubar3");
-  connect(AddItem(help, "mnuHelpUpdate", "Check For Updates"), &QAction::triggered, this, &Form1::updateRequested);
+  connect(AddItem(help, "mnuHelpUpdate", "Check For Updates"), &QAction::triggered, this, &MainWindow::updateRequested);
   AddSeparator(help, "mnubar4");
-  connect(AddItem(help, "mnuHelpAbout", "About"), &QAction::triggered, this, &Form1::aboutRequested);
+  connect(AddItem(help, "mnuHelpAbout", "About"), &QAction::triggered, this, &MainWindow::aboutRequested);
 
-  mPopupSys = new QMenu("&SysTray", this);
-  mPopupSys->setObjectName("mPopupSys");
-  connect(AddItem(mPopupSys, "mPopRestore", "&Restore"), &QAction::triggered, this, &Form1::restore);
-  connect(AddItem(mPopupSys, "mPopExit", "&Exit"), &QAction::triggered, this, &Form1::close);
+  trayMenu_ = new QMenu("&SysTray", this);
+  trayMenu_->setObjectName("mPopupSys");
+  connect(AddItem(trayMenu_, "mPopRestore", "&Restore"), &QAction::triggered, this, &MainWindow::restore);
+  connect(AddItem(trayMenu_, "mPopExit", "&Exit"), &QAction::triggered, this, &MainWindow::close);
 }
 
-void Form1::BuildTray() {
+void MainWindow::BuildTray() {
   trayIcon_ = new QSystemTrayIcon(this);
   trayIcon_->setObjectName("TrayIcon");
   connect(trayIcon_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -209,67 +209,79 @@ void Form1::BuildTray() {
   });
 }
 
-void Form1::load() {
+void MainWindow::load() {
   tray_ = TrayIconRecord{};
   ShowTray();
   const QString back = ResourcePath("back.jpg");
   QPixmap picture;
   if (!back.isEmpty() && picture.load(back)) {
-    Image1->setPixmap(picture.scaled(560, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    backgroundPicture_->setPixmap(picture.scaled(560, 180, Qt::KeepAspectRatio, Qt::SmoothTransformation));
   }
 }
 
-void Form1::ShowTray() {
+void MainWindow::ShowTray() {
   trayIcon_->setIcon(scannerIcon(tray_.icon));
   trayIcon_->setToolTip(FromCp1252(tray_.tipText()));
   trayIcon_->show();
 }
 
-void Form1::setScannerIcon(ScannerIcon icon, const std::string& tip) {
+void MainWindow::setScannerIcon(ScannerIcon icon, const std::string& tip) {
   tray_.icon = icon;
   tray_.tip = TrayIconRecord::TipField(tip);
   setWindowIcon(scannerIcon(icon));
   ShowTray();
 }
 
-void Form1::trayMessage(int message) {
+void MainWindow::trayMessage(int message) {
   switch (ActionForTrayMessage(message)) {
     case TrayAction::Restore:
       restore();
       break;
     case TrayAction::PopUpMenu:
       activateWindow();
-      mPopupSys->popup(QCursor::pos());
+      trayMenu_->popup(QCursor::pos());
       break;
     case TrayAction::None:
       break;
   }
 }
 
-void Form1::restore() {
+void MainWindow::restore() {
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();
   raise();
   activateWindow();
 }
 
-void Form1::enableSpreadsheet() {
-  mnuOpen->setEnabled(true);
-  mnuProgram->setEnabled(true);
+void MainWindow::startShowCheck() { showCheckTimer_->start(); }
+
+void MainWindow::enableSpreadsheet() {
+  openItem_->setEnabled(true);
+  programItem_->setEnabled(true);
 }
 
-void Form1::clearChipList() { ChipListBox->clear(); }
+void MainWindow::showStatus(const std::string& caption) { progressLabel_->setText(FromCp1252(caption)); }
 
-void Form1::insertChipLine(int position, const std::string& line) {
-  ChipListBox->insertItem(position, FromCp1252(line));
+void MainWindow::setCaption(const std::string& caption) { setWindowTitle(FromCp1252(caption)); }
+
+void MainWindow::setUpdateLabel(const std::string& text) { updateLabel_->setText(FromCp1252(text)); }
+
+void MainWindow::setWedgeItemEnabled(bool enabled) { wedgeOnItem_->setEnabled(enabled); }
+
+void MainWindow::removeWedgeCheckMark() { wedgeOnItem_->setChecked(false); }
+
+void MainWindow::clearChipList() { chipListBox_->clear(); }
+
+void MainWindow::insertChipLine(int position, const std::string& line) {
+  chipListBox_->insertItem(position, FromCp1252(line));
 }
 
-void Form1::keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) {
+void MainWindow::keepChipList(const std::vector<std::string>& scannedChips, const std::string& sessionText) {
   ScannedChips = scannedChips;
   ScanLog += sessionText;
 }
 
-void Form1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   if (QSystemTrayIcon::isSystemTrayAvailable()) {
@@ -283,13 +295,13 @@ void Form1::changeEvent(QEvent* event) {
   }
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   trayIcon_->hide();  // the tray icon goes first, then the program ends
   event->accept();
   QApplication::quit();
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   const int code = CharacterCode(*event);
   if (code == kTestModeKey) {
     TestModeKeyPress(code, services_.dialogs, state_.flags);

@@ -20,24 +20,14 @@ struct AboutServices {
 // The About dialog, "About Vela Scanner": six labels, "OK", "Change
 // Registration", "System Info..." and a picture. Resizing it fills every
 // label afresh.
-class frmAbout : public QDialog, private AboutView {
+class AboutDialog : public QDialog, private AboutView {
   Q_OBJECT
 
  public:
   // The dialog's result when the user goes on to the registration form.
   static constexpr int ChangeRegistration = 2;
 
-  explicit frmAbout(const AboutServices& services, QWidget* parent = nullptr);
-
-  QLabel* lblVersion = nullptr;
-  QLabel* lblSerialNumber = nullptr;
-  QLabel* lblScannerVersionLabel = nullptr;
-  QLabel* lblDatabaseLabel = nullptr;
-  QLabel* RegNameLabel = nullptr;
-  QLabel* CountryLabel = nullptr;
-  QPushButton* cmdOK = nullptr;
-  QPushButton* RegistrationButton = nullptr;
-  QPushButton* cmdSysInfo = nullptr;
+  explicit AboutDialog(const AboutServices& services, QWidget* parent = nullptr);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -47,6 +37,16 @@ class frmAbout : public QDialog, private AboutView {
   void showDatabaseLabel(const std::string& text) override;
 
   AboutCommands commands_;
+
+  QLabel* versionLabel_ = nullptr;
+  QLabel* serialNumberLabel_ = nullptr;
+  QLabel* scannerVersionLabel_ = nullptr;
+  QLabel* databaseLabel_ = nullptr;
+  QLabel* ownerNameLabel_ = nullptr;
+  QLabel* countryLabel_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* registrationButton_ = nullptr;
+  QPushButton* systemInfoButton_ = nullptr;
 };
 
 }  // namespace vela

@@ -5,30 +5,30 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "state/app_state.h"
 #include "platform/settings_store.h"
+#include "state/app_state.h"
 
 namespace vela {
 
 // Keyboard Wedge Setup: the code of the key typed after each chip number in
 // keyboard-wedge mode. OK stores and saves it; Cancel or closing changes nothing.
-class frmWedge : public QDialog {
+class WedgeSetupDialog : public QDialog {
   Q_OBJECT
 
  public:
-  frmWedge(SharedFlags& flags, SettingsStore& settings, QWidget* parent = nullptr);
-
-  QLabel* Label1 = nullptr;
-  QLineEdit* Text1 = nullptr;
-  QPushButton* OKButton = nullptr;
-  QPushButton* CancelButton = nullptr;
-  QLabel* Image3 = nullptr;
+  WedgeSetupDialog(SharedFlags& flags, SettingsStore& settings, QWidget* parent = nullptr);
 
  private:
-  void OKButton_Click();
+  void AcceptEndCode();
 
   SharedFlags& flags_;
   SettingsStore& settings_;
+
+  QLabel* endCodeLabel_ = nullptr;
+  QLineEdit* endCodeText_ = nullptr;
+  QPushButton* okButton_ = nullptr;
+  QPushButton* cancelButton_ = nullptr;
+  QLabel* keyboardPicture_ = nullptr;
 };
 
 // Advanced > Keyboard Wedge Setup: the dialog, modal over `parent`.

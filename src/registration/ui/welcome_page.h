@@ -8,14 +8,15 @@ namespace vela {
 
 // The welcome page, "Vela Registration": a word of thanks and "Next", which
 // closes it. The program does not open it by itself.
-class FrmStartup : public QDialog {
+class WelcomePage : public QDialog {
   Q_OBJECT
 
  public:
-  explicit FrmStartup(QWidget* parent = nullptr);
+  explicit WelcomePage(QWidget* parent = nullptr);
 
-  QLabel* Label1 = nullptr;
-  QPushButton* Command1 = nullptr;
+ private:
+  QLabel* welcomeLabel_ = nullptr;
+  QPushButton* nextButton_ = nullptr;
 };
 
 }  // namespace vela

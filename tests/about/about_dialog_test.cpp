@@ -1,4 +1,4 @@
-#include "about/ui/frm_about.h"
+#include "about/ui/about_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "about/ui/help_dialogs.h"
-#include "app/ui/form1.h"
+#include "app/ui/main_window.h"
 #include "app/ui/window_bridge.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/curl_http_client.h"
@@ -17,6 +17,7 @@
 #include "platform/qt/qt_file_dialogs.h"
 #include "registration/registration_file.h"
 #include "sim/service/service_stand_in.h"
+#include "support/child_widget.h"
 #include "support/delivery_counting_http_client.h"
 #include "support/event_loop_wait.h"
 #include "support/fake_launcher.h"
@@ -54,9 +55,9 @@ class AboutTest : public ::testing::Test {
   void Reply(const std::string& serverTime) {
     standIn.changeScript([&](sim::ServiceScript& s) { s.serverTime = serverTime; });
   }
-  std::unique_ptr<frmAbout> Open() {
+  std::unique_ptr<AboutDialog> Open() {
     auto about =
-        std::make_unique<frmAbout>(AboutServices{*state, http, dialogs, launcher, [this] { return lastScanner; }});
+        std::make_unique<AboutDialog>(AboutServices{*state, http, dialogs, launcher, [this] { return lastScanner; }});
     about->show();
     return about;
   }
@@ -119,15 +120,15 @@ TEST_F(AboutTest, LabelsShowAtOnceAndTheDatabaseLabelFollowsTheReply) {
     auto about = Open();
     // Shown before the service answers.
     EXPECT_EQ(about->windowTitle(), "About Vela Scanner");
-    EXPECT_EQ(about->lblVersion->text(), "Software Version: 1.2");
-    EXPECT_EQ(about->lblSerialNumber->text().toStdString(), c.serialLabel);
-    EXPECT_EQ(about->lblScannerVersionLabel->text().toStdString(), c.versionLabel);
-    EXPECT_EQ(about->RegNameLabel->text(), "Registered Name: Ann Smith");
-    EXPECT_EQ(about->CountryLabel->text().toStdString(), c.countryLabel);
-    EXPECT_EQ(about->lblDatabaseLabel->text(), "Chip Sentinel Database Offline");
+    EXPECT_EQ(test::Child<QLabel>(*about, "lblVersion")->text(), "Software Version: 1.2");
+    EXPECT_EQ(test::Child<QLabel>(*about, "lblSerialNumber")->text().toStdString(), c.serialLabel);
+    EXPECT_EQ(test::Child<QLabel>(*about, "lblScannerVersionLabel")->text().toStdString(), c.versionLabel);
+    EXPECT_EQ(test::Child<QLabel>(*about, "RegNameLabel")->text(), "Registered Name: Ann Smith");
+    EXPECT_EQ(test::Child<QLabel>(*about, "CountryLabel")->text().toStdString(), c.countryLabel);
+    EXPECT_EQ(test::Child<QLabel>(*about, "lblDatabaseLabel")->text(), "Chip Sentinel Database Offline");
 
     WaitForReplies(repliesBefore + 1);
-    EXPECT_EQ(about->lblDatabaseLabel->text().toStdString(), c.databaseLabel);
+    EXPECT_EQ(test::Child<QLabel>(*about, "lblDatabaseLabel")->text().toStdString(), c.databaseLabel);
   }
 }
 
@@ -135,7 +136,7 @@ TEST_F(AboutTest, ResizingFillsEveryLabelAfreshAndAsksTheServiceAgain) {
   Reply("0");
   auto about = Open();
   WaitForReplies(1);
-  ASSERT_EQ(about->lblDatabaseLabel->text(), "Chip Sentinel Database Offline");
+  ASSERT_EQ(test::Child<QLabel>(*about, "lblDatabaseLabel")->text(), "Chip Sentinel Database Offline");
 
   lastScanner = {1, "W1"};
   SetOwner("Bob Jones", 84);
@@ -143,19 +144,19 @@ TEST_F(AboutTest, ResizingFillsEveryLabelAfreshAndAsksTheServiceAgain) {
   about->resize(about->size() + QSize(40, 30));
   WaitForReplies(2);
 
-  EXPECT_EQ(about->lblSerialNumber->text(), "Scanner S/N: 060540");
-  EXPECT_EQ(about->lblScannerVersionLabel->text(), "Scanner Version: W1");
-  EXPECT_EQ(about->RegNameLabel->text(), "Registered Name: Bob Jones");
-  EXPECT_EQ(about->CountryLabel->text(), "Registration Country: Ireland");
-  EXPECT_EQ(about->lblDatabaseLabel->text(), "Chip Sentinel Database Online");
+  EXPECT_EQ(test::Child<QLabel>(*about, "lblSerialNumber")->text(), "Scanner S/N: 060540");
+  EXPECT_EQ(test::Child<QLabel>(*about, "lblScannerVersionLabel")->text(), "Scanner Version: W1");
+  EXPECT_EQ(test::Child<QLabel>(*about, "RegNameLabel")->text(), "Registered Name: Bob Jones");
+  EXPECT_EQ(test::Child<QLabel>(*about, "CountryLabel")->text(), "Registration Country: Ireland");
+  EXPECT_EQ(test::Child<QLabel>(*about, "lblDatabaseLabel")->text(), "Chip Sentinel Database Online");
   EXPECT_EQ(standIn.requests().size(), 2u);
 }
 
 TEST_F(AboutTest, ChangeRegistrationAsksAndOnYesOpensTheRegistrationForm) {
   auto findForm = [] {
-    FrmStartupB* found = nullptr;
+    RegistrationDialog* found = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* form = qobject_cast<FrmStartupB*>(w); form && form->isVisible()) found = form;
+      if (auto* form = qobject_cast<RegistrationDialog*>(w); form && form->isVisible()) found = form;
     }
     return found;
   };
@@ -163,9 +164,9 @@ TEST_F(AboutTest, ChangeRegistrationAsksAndOnYesOpensTheRegistrationForm) {
     SCOPED_TRACE(answer == BoxAnswer::Yes ? "Yes" : "No");
     dialogs.clearShown();
     const auto help = Help();
-    QPointer<frmAbout> about = help->openAbout();
+    QPointer<AboutDialog> about = help->openAbout();
     dialogs.setNextAnswer(answer);
-    about->RegistrationButton->click();
+    test::Child<QPushButton>(*about, "RegistrationButton")->click();
 
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text,
@@ -183,9 +184,9 @@ TEST_F(AboutTest, ChangeRegistrationAsksAndOnYesOpensTheRegistrationForm) {
     }
     EXPECT_TRUE(about.isNull() || !about->isVisible());
     ASSERT_TRUE(test::RunEventLoopUntil([&] { return findForm() != nullptr; }, kGuard));
-    FrmStartupB* form = findForm();
+    RegistrationDialog* form = findForm();
     EXPECT_TRUE(form->isModal());
-    EXPECT_EQ(form->CountryCombo->currentText(), "United Kingdom");
+    EXPECT_EQ(test::Child<QComboBox>(*form, "CountryCombo")->currentText(), "United Kingdom");
     dialogs.setNextAnswer(BoxAnswer::Yes);
     form->close();
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return findForm() == nullptr; }, kGuard));
@@ -197,22 +198,22 @@ TEST_F(AboutTest, ChangeRegistrationAsksAndOnYesOpensTheRegistrationForm) {
 TEST_F(AboutTest, SystemInfoStartsTheViewerOrSaysItIsUnavailable) {
   auto about = Open();
   dialogs.setNextAnswer(BoxAnswer::Ok);
-  about->cmdSysInfo->click();
+  test::Child<QPushButton>(*about, "cmdSysInfo")->click();
   ASSERT_EQ(dialogs.shown().size(), 1u);
   EXPECT_EQ(dialogs.shown()[0].text, "System Information Is Unavailable At This Time");
   EXPECT_TRUE(launcher.started.empty());
 
   launcher.installed = {{"kinfocenter", "/usr/bin/kinfocenter"}};
-  about->cmdSysInfo->click();
+  test::Child<QPushButton>(*about, "cmdSysInfo")->click();
   EXPECT_EQ(launcher.started, std::vector<std::string>{"/usr/bin/kinfocenter"});
   EXPECT_EQ(dialogs.shown().size(), 1u);
-  EXPECT_EQ(about->cmdSysInfo->text(), "&System Info...");
-  EXPECT_EQ(about->cmdSysInfo->accessibleName(), "System Info...");
+  EXPECT_EQ(test::Child<QPushButton>(*about, "cmdSysInfo")->text(), "&System Info...");
+  EXPECT_EQ(test::Child<QPushButton>(*about, "cmdSysInfo")->accessibleName(), "System Info...");
 }
 
 TEST_F(AboutTest, OkClosesTheDialog) {
   auto about = Open();
-  about->cmdOK->click();
+  test::Child<QPushButton>(*about, "cmdOK")->click();
   EXPECT_FALSE(about->isVisible());
   EXPECT_EQ(about->result(), QDialog::Accepted);
 }
@@ -223,25 +224,25 @@ TEST_F(AboutTest, TheScannerAReadSessionIdentifiedShowsInAbout) {
   QtFileDialogs fileDialogs;
   QtClipboard clipboard;
   test::FixedDateTime dateTime;
-  Form1 window(*state, Form1Services{settings, dialogs, fileDialogs, clipboard, dateTime});
+  MainWindow window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime});
   const std::atomic<bool> stopping{false};
   CallQueue windowThread;
   WindowBridge bridge(window, windowThread, dialogs, stopping, [](int) {});
   HelpDialogs help(
       HelpServices{*state, http, folder, settings, dialogs, locale, launcher, [&] { return window.lastScanner(); }},
       &window);
-  QObject::connect(&window, &Form1::aboutRequested, &help, &HelpDialogs::openAbout);
+  QObject::connect(&window, &MainWindow::aboutRequested, &help, &HelpDialogs::openAbout);
 
   bridge.showScannerIdentity(16777215, "W2");
   ASSERT_TRUE(test::RunEventLoopUntil([&] { return window.lastScanner().SerialNumber != 0; }, kGuard));
   emit window.aboutRequested();
 
-  auto* about = window.findChild<frmAbout*>();
+  auto* about = window.findChild<AboutDialog*>();
   ASSERT_NE(about, nullptr);
   EXPECT_TRUE(about->isModal());
-  EXPECT_EQ(about->lblSerialNumber->text(), "Scanner S/N: 16837754");
-  EXPECT_EQ(about->lblScannerVersionLabel->text(), "Scanner Version: W2");
-  about->cmdOK->click();
+  EXPECT_EQ(test::Child<QLabel>(*about, "lblSerialNumber")->text(), "Scanner S/N: 16837754");
+  EXPECT_EQ(test::Child<QLabel>(*about, "lblScannerVersionLabel")->text(), "Scanner Version: W2");
+  test::Child<QPushButton>(*about, "cmdOK")->click();
 }
 
 }  // namespace

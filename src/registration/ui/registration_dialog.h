@@ -14,16 +14,11 @@ namespace vela {
 // The registration form, "Vela Scanner Registration": nine labelled inputs,
 // "Finish" and a picture. It opens with the registration file's content and
 // leaves every decision to RegistrationForm.
-class FrmStartupB : public QDialog {
+class RegistrationDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit FrmStartupB(const RegistrationServices& services, QWidget* parent = nullptr);
-
-  std::array<QLabel*, 9> Label1{};
-  std::array<QLineEdit*, 8> RegText{};
-  QComboBox* CountryCombo = nullptr;
-  QPushButton* Command1 = nullptr;
+  explicit RegistrationDialog(const RegistrationServices& services, QWidget* parent = nullptr);
 
   // What the inputs hold now.
   RegistrationInputs inputs() const;
@@ -37,7 +32,12 @@ class FrmStartupB : public QDialog {
   void Show(const RegistrationInputs& inputs);
 
   RegistrationForm form_;
-  QLabel* Image1 = nullptr;
+
+  std::array<QLabel*, 9> fieldLabels_{};
+  std::array<QLineEdit*, 8> fieldTexts_{};
+  QComboBox* countryCombo_ = nullptr;
+  QPushButton* finishButton_ = nullptr;
+  QLabel* picture_ = nullptr;
 };
 
 }  // namespace vela
