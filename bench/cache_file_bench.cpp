@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/file_app_folder.h"
 #include "scanner_memory/cache_file.h"
+#include "state/app_state.h"
 
 namespace vela::bench {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "state/app_state.h"
 #include "common/chip_number.h"
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"
+#include "state/app_state.h"
 #include "support/fake_session_view.h"
 
 namespace vela {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "state/app_state.h"
 #include "scanner_memory/lost_list_update.h"
+#include "state/app_state.h"
 
 namespace vela::bench {
 

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "cache_file_bench.h"
 #include "counting_port.h"
 #include "lost_list_scenario.h"
@@ -34,10 +33,11 @@
 #include "scanner_memory/cache_file.h"
 #include "scanner_memory/lost_list_update.h"
 #include "scanner_memory/memory_layout.h"
+#include "service/web_service.h"
 #include "sessions/read_session.h"
 #include "sessions/sync_session.h"
-#include "service/web_service.h"
 #include "sim/service/service_stand_in.h"
+#include "state/app_state.h"
 #include "support/fake_session_view.h"
 #include "support/scanner_sim_process.h"
 #include "timed_services.h"

@@ -18,12 +18,12 @@
 
 #include "fuzz_check.h"
 #include "scanner_memory/cache_file.h"
-#include "support/memory_app_folder.h"
-#include "sessions/sync_session.h"
 #include "service/web_service.h"
+#include "sessions/sync_session.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
 #include "support/in_process_service_client.h"
+#include "support/memory_app_folder.h"
 #include "support/simulated_scanner.h"
 
 namespace vela {

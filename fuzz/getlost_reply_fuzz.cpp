@@ -4,11 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "state/app_state.h"
 #include "fuzz_check.h"
 #include "scanner_memory/lost_entry.h"
 #include "service/web_service_error.h"
 #include "service/web_service_replies.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "fuzz_check.h"
 #include "service/web_service_query.h"
 #include "service/web_service_replies.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

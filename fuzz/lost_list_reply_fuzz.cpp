@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "state/app_state.h"
 #include "fuzz_check.h"
 #include "scanner_memory/lost_entry.h"
 #include "scanner_memory/lost_list_readback.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

@@ -7,13 +7,13 @@
 // that is read replaces the tables with rows that follow the row rules.
 #include <string>
 
-#include "state/app_state.h"
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
 #include "common/chip_number.h"
 #include "fuzz_check.h"
-#include "xlsx/xlsx_reader.h"
+#include "state/app_state.h"
 #include "workbook_file.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace vela::fuzz {
 

@@ -9,10 +9,10 @@
 #include <optional>
 #include <string>
 
-#include "state/app_state.h"
 #include "fuzz_check.h"
-#include "xlsx/xlsx_reader.h"
+#include "state/app_state.h"
 #include "workbook_file.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace {
 constexpr std::size_t kCellTextLimit = 32767;

@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "xlsx/xlsx_parts.h"
 #include "sheet_load_check.h"
+#include "xlsx/xlsx_parts.h"
 
 namespace {
 constexpr std::array<const char*, 5> kPartNames = {"_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "about/about_labels.h"
-#include "state/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
 #include "platform/launcher.h"
 #include "service/web_service.h"
+#include "state/app_state.h"
 
 namespace vela {
 

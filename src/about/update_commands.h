@@ -3,12 +3,12 @@
 #include <chrono>
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/dialogs.h"
 #include "platform/http_client.h"
 #include "platform/launcher.h"
 #include "service/web_service.h"
+#include "state/app_state.h"
 
 namespace vela {
 

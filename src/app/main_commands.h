@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/app_state.h"
 #include "platform/dialogs.h"
+#include "state/app_state.h"
 
 namespace vela {
 

@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/settings_store.h"
+#include "state/app_state.h"
 
 namespace vela {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "state/app_state.h"
 #include "common/numeric_text.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "chips/sheet_images.h"
 #include "chips/sheet_load_view.h"
 #include "platform/file_dialogs.h"
 #include "platform/spreadsheet_reader.h"
+#include "state/app_state.h"
 
 namespace vela {
 

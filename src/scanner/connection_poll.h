@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "state/app_state.h"
-#include "state/tray_icon_record.h"
 #include "platform/clock.h"
 #include "platform/serial_port.h"
 #include "platform/settings_store.h"
 #include "scanner/status_line.h"
+#include "state/app_state.h"
+#include "state/tray_icon_record.h"
 
 namespace vela {
 

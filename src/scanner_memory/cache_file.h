@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "common/bytes.h"
+#include "state/app_state.h"
 
 namespace vela {
 

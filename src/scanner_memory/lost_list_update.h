@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "scanner/scanner_link.h"
 #include "scanner/status_line.h"
-#include "state/lost_list_changes.h"
 #include "scanner_memory/memory_layout.h"
+#include "state/app_state.h"
+#include "state/lost_list_changes.h"
 
 namespace vela {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "common/bytes.h"
 #include "platform/http_client.h"
+#include "state/app_state.h"
 
 namespace vela {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <optional>
 
-#include "state/app_state.h"
 #include "common/chip_number.h"
 #include "service/web_service_error.h"
 #include "service/web_service_query.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

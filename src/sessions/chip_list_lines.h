@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/date_time.h"
 #include "sessions/session_view.h"
+#include "state/app_state.h"
 
 namespace vela {
 

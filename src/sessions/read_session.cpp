@@ -6,9 +6,9 @@
 
 #include "chips/sheet_images.h"
 #include "common/chip_number.h"
+#include "scanner_memory/recovery_marker.h"
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"
-#include "scanner_memory/recovery_marker.h"
 #include "sessions/resetting_progress.h"
 #include "sessions/scan_records.h"
 #include "sessions/session_errors.h"

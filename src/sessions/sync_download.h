@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "common/chip_number.h"
 #include "scanner/exchange_state.h"
+#include "state/app_state.h"
 
 namespace vela {
 

@@ -10,21 +10,21 @@
 #include <utility>
 
 #include "scanner_memory/cache_file.h"
-#include "sessions/chip_list_lines.h"
-#include "sessions/chip_remarks.h"
-#include "sessions/last_update_text.h"
 #include "scanner_memory/lost_list_readback.h"
 #include "scanner_memory/lost_list_update.h"
 #include "scanner_memory/memory_layout.h"
 #include "scanner_memory/organisations_writer.h"
 #include "scanner_memory/recovery_marker.h"
+#include "service/web_service_error.h"
+#include "service/web_service_replies.h"
+#include "service/web_service_requests.h"
+#include "sessions/chip_list_lines.h"
+#include "sessions/chip_remarks.h"
+#include "sessions/last_update_text.h"
 #include "sessions/resetting_progress.h"
 #include "sessions/session_errors.h"
 #include "sessions/session_run.h"
 #include "sessions/sync_download.h"
-#include "service/web_service_error.h"
-#include "service/web_service_replies.h"
-#include "service/web_service_requests.h"
 
 namespace vela {
 namespace {

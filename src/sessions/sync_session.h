@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sessions/session_context.h"
 #include "service/web_service.h"
+#include "sessions/session_context.h"
 
 namespace vela {
 

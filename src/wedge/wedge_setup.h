@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "state/app_state.h"
 #include "platform/settings_store.h"
+#include "state/app_state.h"
 
 namespace vela {
 

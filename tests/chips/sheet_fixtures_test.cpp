@@ -8,14 +8,14 @@
 
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
-#include "xlsx/xlsx_fixture.h"
 #include "platform/file_app_folder.h"
-#include "xlsx/xlsx_reader.h"
 #include "sessions/read_session.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
 #include "support/simulated_scanner.h"
 #include "support/temp_folder.h"
+#include "xlsx/xlsx_fixture.h"
+#include "xlsx/xlsx_reader.h"
 
 namespace vela {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "scanner_memory/lost_list_update.h"
+#include "state/app_state.h"
 
 namespace vela::test {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "scanner/scanner_link.h"
 #include "scanner_memory/lost_entry.h"
 #include "scanner_memory/lost_list_readback.h"
 #include "scanner_memory/lost_list_update.h"
 #include "scanner_memory/memory_layout.h"
+#include "state/app_state.h"
 #include "support/recording_status.h"
 #include "support/simulated_scanner.h"
 

@@ -9,13 +9,13 @@
 #include <utility>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/qt/curl_http_client.h"
 #include "service/web_service.h"
 #include "service/web_service_error.h"
 #include "service/web_service_replies.h"
 #include "service/web_service_requests.h"
 #include "sim/service/service_stand_in.h"
+#include "state/app_state.h"
 #include "support/event_loop_wait.h"
 #include "support/service_stand_in_support.h"
 #include "support/special_owner.h"

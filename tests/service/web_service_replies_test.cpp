@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "service/web_service_error.h"
+#include "state/app_state.h"
 
 namespace vela {
 namespace {

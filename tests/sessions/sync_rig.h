@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "platform/app_folder.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/curl_http_client.h"
@@ -20,9 +19,10 @@
 #include "scanner_memory/memory_layout.h"
 #include "scanner_memory/organisations_writer.h"
 #include "scanner_memory/recovery_marker.h"
-#include "sessions/sync_session.h"
 #include "service/web_service.h"
+#include "sessions/sync_session.h"
 #include "sim/service/service_stand_in.h"
+#include "state/app_state.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
 #include "support/simulated_scanner.h"

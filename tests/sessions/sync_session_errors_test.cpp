@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_app_folder.h"
 #include "sessions/sync_session.h"
+#include "support/memory_app_folder.h"
 #include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/memory_app_folder.h"
 #include "sessions/sync_session.h"
+#include "support/memory_app_folder.h"
 #include "sync_rig.h"
 
 namespace vela::test {

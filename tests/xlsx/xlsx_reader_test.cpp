@@ -9,9 +9,9 @@
 
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
+#include "support/temp_folder.h"
 #include "xlsx/xlsx_fixture.h"
 #include "xlsx/xlsx_parts.h"
-#include "support/temp_folder.h"
 
 namespace vela {
 namespace {

@@ -6,11 +6,11 @@
 #include <QObject>
 #include <memory>
 
-#include "state/app_state.h"
 #include "chips/sheet_load.h"
 #include "chips/sheet_load_view.h"
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
+#include "state/app_state.h"
 #include "xlsx/xlsx_reader.h"
 
 namespace vela {

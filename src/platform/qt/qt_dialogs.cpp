@@ -3,8 +3,8 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-#include "state/app_title.h"
 #include "gui/cp1252.h"
+#include "state/app_title.h"
 
 namespace vela {
 namespace {
