@@ -58,7 +58,6 @@ void BM_ChipListRefresh(benchmark::State& state) {
     }
     list.Finish();
     state.PauseTiming();
-    tables.state->session.ScanLog.clear();
     view.keptScanLog.clear();
     state.ResumeTiming();
   }

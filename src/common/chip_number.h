@@ -8,6 +8,8 @@ namespace vela {
 
 // The empty entry of chip tables and of the scanner's lost list.
 inline constexpr const char* kEmptyChipNumber = "000000000000000";
+// The length of a chip number's text in the 15-digit form.
+inline constexpr std::size_t kIsoChipTextLength = 15;
 
 // Country code and national identification of an ISO 11784 chip.
 struct IsoChip {

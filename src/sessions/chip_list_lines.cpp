@@ -3,16 +3,18 @@
 #include <utility>
 #include <vector>
 
+#include "chips/scan_log.h"
+#include "common/chip_number.h"
+
 namespace vela {
 namespace {
 
-constexpr std::size_t kIsoTextLength = 15;
 // ScannedChipCount stops growing here, so the last entry is overwritten.
 constexpr std::int16_t kScannedChipCountLimit = 4999;
 
-std::string Gap(const std::string& chip, std::size_t afterIso, std::size_t afterShorter) {
-  return std::string(chip.size() == kIsoTextLength ? afterIso : afterShorter, ' ');
-}
+// The list's columns: the remark starts 7 spaces after a 15-character text,
+// 33 after a shorter one.
+std::string Gap(const std::string& chip) { return std::string(chip.size() == kIsoChipTextLength ? 7 : 33, ' '); }
 
 }  // namespace
 
@@ -22,11 +24,7 @@ std::string DownloadTimeText(DateTimeSource& dateTime) {
   return FormatDate(when, separators.date) + " " + FormatTime(when, separators.time);
 }
 
-std::string ReportLine(const std::string& chip, const std::string& downloadTime, const std::string& remark) {
-  return chip + Gap(chip, 4, 12) + downloadTime + "    " + remark + "\r\n";
-}
-
-std::string ListLine(const std::string& chip, const std::string& remark) { return chip + Gap(chip, 7, 33) + remark; }
+std::string ListLine(const std::string& chip, const std::string& remark) { return chip + Gap(chip) + remark; }
 
 ChipListRefresh::ChipListRefresh(SessionState& session, SessionView& view, std::string downloadTime)
     : session_(session), view_(view), downloadTime_(std::move(downloadTime)) {
@@ -44,7 +42,6 @@ void ChipListRefresh::Add(const std::string& chip, const std::string& remark) {
 }
 
 void ChipListRefresh::Finish() {
-  session_.ScanLog += session_.SessionText;
   const auto first = session_.ScannedChips.begin();
   view_.keepChipList(std::vector<std::string>(first, first + session_.ScannedChipCount), session_.SessionText);
 }

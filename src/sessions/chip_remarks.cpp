@@ -48,7 +48,7 @@ ChipRemarks::ChipRemarks(const LostListState& lost, SheetState& sheet, const std
     : lost_(lost), sheet_(sheet) {
   for (const std::string& chip : announced) {
     if (chip.size() == 10) valuesToFind_.insert(HexChipValue(chip));
-    if (chip.size() == 15) chipsToFind_.insert(chip);
+    if (chip.size() == kIsoChipTextLength) chipsToFind_.insert(chip);
   }
 }
 

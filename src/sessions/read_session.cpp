@@ -136,7 +136,7 @@ class ReadSessionRun : public SessionRun {
         list.Add(chip, kNoRemark);
       } else if (chip.size() == 10) {
         list.Add(chip, remarks.ForChipValue(HexChipValue(chip)));
-      } else if (chip.size() == 15) {
+      } else if (chip.size() == kIsoChipTextLength) {
         list.Add(chip, remarks.ForSheetChip(chip));
       }
     }

@@ -251,7 +251,7 @@ class SyncSessionRun : public SessionRun {
       if (chip.empty()) break;
       if (chip.size() == 10) {
         list.Add(chip, remarks.ForChipValue(HexChipValue(chip)));
-      } else if (chip.size() == 15) {
+      } else if (chip.size() == kIsoChipTextLength) {
         list.Add(chip, remarks.ForChipValue(ChipValue(ParseChipNumber(chip))));
       }
     }

@@ -44,8 +44,9 @@ struct SessionState {
   std::vector<double> DownloadedChipValues = std::vector<double>(kDownloadSlots);
   std::vector<std::string> ScannedChips = std::vector<std::string>(kScannedChipSlots);
   std::int16_t ScannedChipCount = 0;
+  // The report lines of the last download; the window keeps the run's
+  // ScanLog.
   std::string SessionText;
-  std::string ScanLog;
   bool WedgeMode = false;
 };
 

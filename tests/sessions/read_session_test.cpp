@@ -206,7 +206,7 @@ TEST(ReadSession, ListsEachKindOfChipWithItsReportLineAndRemark) {
   m.state.sheet.SheetChipLabels[3] = "Gelding 7";
   m.state.sheet.SheetChipNumbers[4] = "255*65535*65535";
   m.state.sheet.SheetChipLabels[4] = "Later row";
-  m.state.session.ScanLog = "earlier download\r\n";
+  m.view.keptScanLog = "earlier download\r\n";
   std::fill(m.state.session.DownloadedChipValues.begin(), m.state.session.DownloadedChipValues.end(), 77.0);
   m.view.listLines = {"line of the last session"};
 
@@ -214,8 +214,7 @@ TEST(ReadSession, ListsEachKindOfChipWithItsReportLineAndRemark) {
 
   EXPECT_EQ(m.view.listLines, listLines);
   EXPECT_EQ(m.state.session.SessionText, report);
-  EXPECT_EQ(m.state.session.ScanLog, "earlier download\r\n" + report);
-  EXPECT_EQ(m.view.keptScanLog, report);
+  EXPECT_EQ(m.view.keptScanLog, "earlier download\r\n" + report);
   const std::vector<std::string> listed = {"012*345*666",     "4102030405",      "4102030406",
                                            "964000123456789", "966000123456789", "255*65535*65535"};
   EXPECT_EQ(m.view.keptChips, listed);
@@ -239,7 +238,7 @@ TEST(ReadSession, EachDownloadReplacesTheListAndAddsToTheScanLog) {
   for (const char* chip : {"964000000000001", "964000000000002", "964000000000003"}) m.sim.device.addScannedChip(chip);
   m.RunSession();
   ASSERT_EQ(m.view.listLines.size(), 3u);
-  const std::string logAfterFirst = m.state.session.ScanLog;
+  const std::string logAfterFirst = m.view.keptScanLog;
   EXPECT_EQ(std::count(logAfterFirst.begin(), logAfterFirst.end(), '\n'), 3);
 
   m.sim.device.replug();
@@ -249,7 +248,6 @@ TEST(ReadSession, EachDownloadReplacesTheListAndAddsToTheScanLog) {
   EXPECT_TRUE(m.view.keptChips.empty());
   EXPECT_EQ(m.state.session.ScannedChipCount, 0);
   EXPECT_EQ(m.state.session.SessionText, "");
-  EXPECT_EQ(m.state.session.ScanLog, logAfterFirst);
   EXPECT_EQ(m.view.keptScanLog, logAfterFirst);
   EXPECT_EQ(std::count(m.state.session.DownloadedChips.begin(), m.state.session.DownloadedChips.end(), ""),
             static_cast<std::ptrdiff_t>(kDownloadSlots));

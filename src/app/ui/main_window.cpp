@@ -13,7 +13,7 @@
 #include "app/main_commands.h"
 #include "app/startup.h"
 #include "chips/chip_list_commands.h"
-#include "chips/scan_log_file.h"
+#include "chips/scan_log.h"
 #include "chips/ui/sheet_opener.h"
 #include "gui/cp1252.h"
 #include "gui/resources.h"

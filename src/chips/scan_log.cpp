@@ -1,8 +1,14 @@
-#include "chips/scan_log_file.h"
+#include "chips/scan_log.h"
 
+#include "common/chip_number.h"
 #include "platform/atomic_file.h"
 
 namespace vela {
+
+std::string ReportLine(const std::string& chip, const std::string& downloadTime, const std::string& remark) {
+  const std::size_t gap = chip.size() == kIsoChipTextLength ? 4 : 12;
+  return chip + std::string(gap, ' ') + downloadTime + "    " + remark + "\r\n";
+}
 
 std::string ProposedScanLogName(const LocalDateTime& when) {
   return FormatDate(when, "_") + "_" + FormatTime(when, "_") + "_Chip_Numbers";

@@ -1,4 +1,4 @@
-#include "chips/scan_log_file.h"
+#include "chips/scan_log.h"
 
 #include <gtest/gtest.h>
 
