@@ -22,7 +22,7 @@
 #include "sessions/sync_session.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
-#include "support/in_process_service_client.h"
+#include "support/in_process_service.h"
 #include "support/memory_app_folder.h"
 #include "support/simulated_scanner.h"
 
@@ -124,11 +124,12 @@ sim::ScannerConfig ScannerFor(double cacheTimeStamp) {
 }
 
 void CheckSession(const Bytes& file, double cacheTimeStamp) {
-  static test::InProcessServiceClient http(Service());
+  static test::InProcessService http(Service());
   static test::MemoryAppFolder folder;
   static AppState state;
   state.flags.OfflineMode = false;
-  state.ServerBaseUrl = "http://127.0.0.1/beta/";
+  state.ServerBaseUrl = http.baseUrl();
+  http.clearRequests();
   state.owner.Record.OwnerName = "Ann Smith";
   state.owner.Record.CountryNumber = kCountry;
   state.session = SessionState{};

@@ -11,7 +11,6 @@
 
 #include "platform/app_folder.h"
 #include "platform/file_app_folder.h"
-#include "platform/qt/curl_http_client.h"
 #include "scanner/scanner_link.h"
 #include "scanner_memory/cache_file.h"
 #include "scanner_memory/lost_entry.h"
@@ -21,10 +20,10 @@
 #include "scanner_memory/recovery_marker.h"
 #include "service/web_service.h"
 #include "sessions/sync_session.h"
-#include "sim/service/service_stand_in.h"
 #include "state/app_state.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
+#include "support/in_process_service.h"
 #include "support/simulated_scanner.h"
 #include "support/temp_folder.h"
 
@@ -102,32 +101,25 @@ inline std::vector<LostEntry> CachedEntries(const LostListState& cache) {
   return entries;
 }
 
-// The web service stand-in on loopback, the HTTP client and the application
+// The web service (the stand-in, answering in-process) and the application
 // folder: what the scanners of one test share.
 class SyncWorld {
  public:
-  SyncWorld() { standIn.listen(); }
-
-  void Script(const std::function<void(sim::ServiceScript&)>& change) { standIn.changeScript(change); }
-  sim::ServiceScript CurrentScript() {
-    sim::ServiceScript copy;
-    standIn.changeScript([&](sim::ServiceScript& s) { copy = s; });
-    return copy;
-  }
+  void Script(const std::function<void(sim::ServiceScript&)>& change) { change(service.script); }
+  sim::ServiceScript CurrentScript() const { return service.script; }
   std::vector<std::string> Endpoints() const {
     std::vector<std::string> endpoints;
-    for (const sim::ServiceRequest& request : standIn.requests()) endpoints.push_back(request.endpoint());
+    for (const sim::ServiceRequest& request : service.requests()) endpoints.push_back(request.endpoint());
     return endpoints;
   }
   std::optional<sim::ServiceRequest> Request(const std::string& endpoint) const {
-    for (const sim::ServiceRequest& request : standIn.requests()) {
+    for (const sim::ServiceRequest& request : service.requests()) {
       if (request.endpoint() == endpoint) return request;
     }
     return std::nullopt;
   }
 
-  sim::ServiceStandIn standIn;
-  CurlHttpClient http;
+  InProcessService service;
   TempFolder temp;
   FileAppFolder files{temp.path()};
 };
@@ -150,9 +142,12 @@ class SyncMachine {
   static constexpr int kPort = SimulatedScanner::kPort;
 
   explicit SyncMachine(SyncWorld& world, sim::ScannerConfig config = {}, AppFolder* folder = nullptr)
-      : world_(world), folder_(folder ? *folder : world.files), sim(std::move(config)) {
+      : SyncMachine(world.service, world.service.baseUrl(), folder ? *folder : world.files, std::move(config)) {}
+  // Against a service of the test's own, through `http`.
+  SyncMachine(HttpClient& http, const std::string& serverBaseUrl, AppFolder& folder, sim::ScannerConfig config = {})
+      : http_(http), folder_(folder), sim(std::move(config)) {
     state.flags.OfflineMode = false;
-    state.ServerBaseUrl = world.standIn.baseUrl();
+    state.ServerBaseUrl = serverBaseUrl;
     state.owner.Record = Owner();
   }
 
@@ -223,7 +218,7 @@ class SyncMachine {
   }
 
  private:
-  SyncWorld& world_;
+  HttpClient& http_;
   AppFolder& folder_;
 
  public:
@@ -231,7 +226,7 @@ class SyncMachine {
   WatchedSessionView view;
   ScannerLink link{sim.port, sim.clock, view};
   AppState state;
-  WebService service{world_.http, state};
+  WebService service{http_, state};
   FixedDateTime dateTime;
 };
 

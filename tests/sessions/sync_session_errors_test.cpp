@@ -7,7 +7,6 @@
 
 #include "sessions/sync_session.h"
 #include "support/memory_app_folder.h"
-#include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 
 namespace vela::test {
@@ -39,7 +38,7 @@ struct Machine {
     m.Run();
     ASSERT_TRUE(m.view.errorBoxes.empty());
     m.Replug();
-    world.standIn.clearRequests();
+    world.service.clearRequests();
   }
   // Changes the service publishes after the first session.
   void PublishChanges() {
@@ -77,7 +76,7 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
     std::function<void(Machine&)> beforeRepair;
   } cases[] = {
       {"service gone before the registration",
-       [](Machine& x) { x.m.state.ServerBaseUrl = test::RefusingBaseUrl(); },
+       [](Machine& x) { x.m.state.ServerBaseUrl = test::InProcessService::kRefusingBaseUrl; },
        {{std::string("Software Error - scanreg.php: *") + kSoftwareErrorEnd, ""}},
        std::nullopt,
        nullptr},
@@ -86,7 +85,8 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
          x.SyncOnce();
          x.PublishChanges();
          x.m.view.onStatus = [&x](const std::string& caption) {
-           if (caption == "Progress: Updating Scanner") x.m.state.ServerBaseUrl = test::RefusingBaseUrl();
+           if (caption == "Progress: Updating Scanner")
+             x.m.state.ServerBaseUrl = test::InProcessService::kRefusingBaseUrl;
          };
        },
        {{std::string("Software Error - getorganisations.php: *") + kSoftwareErrorEnd, ""}},
@@ -187,7 +187,7 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
 
     c.beforeRepair(x);
     x.m.Restart();
-    x.m.state.ServerBaseUrl = x.world.standIn.baseUrl();
+    x.m.state.ServerBaseUrl = x.world.service.baseUrl();
     x.m.view.errorBoxes.clear();
     x.m.view.onStatus = nullptr;
     x.m.Replug();

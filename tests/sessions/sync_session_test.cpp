@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/memory_app_folder.h"
-#include "support/service_stand_in_support.h"
 #include "sync_rig.h"
 
 namespace vela::test {
@@ -143,7 +142,7 @@ TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
   AfterFirstSync synced;
   auto& [world, m] = synced;
   m.device().addScannedChip(kIso);
-  world.standIn.clearRequests();
+  world.service.clearRequests();
   const std::size_t before = m.Codes().size();
   world.Script([](sim::ServiceScript& s) {
     s.serverTime = "1800000000";
@@ -194,7 +193,7 @@ TEST(SyncSession, CacheOlderOrCutShortIsRebuiltAndNewerStopsTheSession) {
     } else {
       world.files.write(m.CacheName(), file);
     }
-    world.standIn.clearRequests();
+    world.service.clearRequests();
     const std::size_t before = m.Codes().size();
     const std::vector<std::uint8_t> flash = m.device().memory();
 
@@ -248,7 +247,7 @@ TEST(SyncSession, RejectedLostListReplyStillListsSavesAndClears) {
       s.lostChanges.push_back(Added("826000000000999", 1750000000));
       c.change(s);
     });
-    world.standIn.clearRequests();
+    world.service.clearRequests();
     const std::size_t before = m.Codes().size();
     const std::vector<LostEntry> listBefore = m.ReadBack();
     m.Replug();
@@ -329,7 +328,7 @@ TEST(SyncSession, RecoveryMarkerIsActedOnBeforeAnythingElse) {
     AfterFirstSync synced;
     auto& [world, m] = synced;
     ASSERT_TRUE(world.files.write(m.MarkerName(), c.word));
-    world.standIn.clearRequests();
+    world.service.clearRequests();
     m.view.statuses.clear();
     const std::size_t before = m.Codes().size();
 

@@ -76,7 +76,7 @@ std::vector<std::size_t> SampleOfEachStep(const std::vector<Bytes>& commands, co
 }
 
 sim::ServiceRequest LastRequest(const SyncWorld& world, const std::string& endpoint) {
-  const std::vector<sim::ServiceRequest> requests = world.standIn.requests();
+  const std::vector<sim::ServiceRequest> requests = world.service.requests();
   const auto last = std::find_if(requests.rbegin(), requests.rend(),
                                  [&](const sim::ServiceRequest& r) { return r.endpoint() == endpoint; });
   return last == requests.rend() ? sim::ServiceRequest{} : *last;
@@ -174,8 +174,8 @@ TEST(SyncSessionUnplug, AtEveryStepTheNextSessionRepairsToTheServicesList) {
                                         [](const std::string& name) { return !name.empty(); });
       const std::string step = failing == names.end() ? "" : *failing;
       SCOPED_TRACE("silent from command " + std::to_string(k) + " (" + commands[k].substr(0, 2) + "), step " + step);
-      world.standIn.setScript(script);
-      world.standIn.clearRequests();
+      world.service.script = script;
+      world.service.clearRequests();
       test::MemoryAppFolder folder = startFolder;
       SyncMachine m(world, {}, &folder);
       m.sim.device = startScanner;
@@ -218,7 +218,7 @@ TEST(SyncSessionUnplug, AtEveryStepTheNextSessionRepairsToTheServicesList) {
       EXPECT_EQ(m.device().timeStamp(), 1900000000u);
       EXPECT_TRUE(m.ScannedChipsCleared());
       std::set<std::string> uploaded;
-      for (const sim::ServiceRequest& request : world.standIn.requests()) {
+      for (const sim::ServiceRequest& request : world.service.requests()) {
         if (request.endpoint() != "upscan.php") continue;
         for (const std::string& chip : kScannedChips) {
           if (request.body.find(chip) != std::string::npos) uploaded.insert(chip);

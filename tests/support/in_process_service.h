@@ -9,12 +9,21 @@
 
 namespace vela::test {
 
-// An HTTP client whose every request is answered at once, in the calling
-// thread, by the web service stand-in's script, without Qt or a socket. A
-// request the script never answers fails as timed out.
-class InProcessServiceClient : public HttpClient {
+// The web service stand-in answering in the calling thread, without Qt or a
+// socket: an HTTP client whose requests to `baseUrl()` are answered at once
+// by the stand-in's script and recorded. Other hosts refuse the connection;
+// a request the script never answers fails as timed out.
+class InProcessService : public HttpClient {
  public:
-  explicit InProcessServiceClient(sim::ServiceScript script) : script(std::move(script)) {}
+  static constexpr const char* kHost = "http://service.test";
+  // Where no service answers: its connections are refused.
+  static constexpr const char* kRefusingBaseUrl = "http://refusing.test/beta/";
+
+  explicit InProcessService(sim::ServiceScript script = {}) : script(std::move(script)) {}
+
+  std::string baseUrl() const { return std::string(kHost) + "/beta/"; }
+  const std::vector<sim::ServiceRequest>& requests() const { return requests_; }
+  void clearRequests() { requests_.clear(); }
 
   HttpReply get(const std::string& url, std::chrono::milliseconds) override { return Answer("GET", url, {}, {}); }
   HttpReply post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
@@ -31,21 +40,24 @@ class InProcessServiceClient : public HttpClient {
  private:
   HttpReply Answer(const std::string& method, const std::string& url, const Bytes& body,
                    const std::vector<std::string>& headerLines) {
+    HttpReply answer;
+    if (url.rfind(std::string(kHost) + "/", 0) != 0) {
+      answer.outcome = HttpOutcome::Failed;
+      answer.error = "Connection refused";
+      return answer;
+    }
     sim::ServiceRequest request;
     request.method = method;
-    // The request target starts after "scheme://host".
-    const std::size_t host = url.find("://");
-    const std::size_t target = url.find('/', host == std::string::npos ? 0 : host + 3);
-    request.target = target == std::string::npos ? "/" : url.substr(target);
+    request.target = url.substr(std::string(kHost).size());
     for (const std::string& line : headerLines) {
       const std::size_t colon = line.find(':');
       const std::size_t value = line.find_first_not_of(' ', colon + 1);
       request.headers.emplace_back(line.substr(0, colon), value == std::string::npos ? "" : line.substr(value));
     }
     request.body = body;
+    requests_.push_back(request);
 
     const sim::ServiceReply reply = sim::Answer(script, request);
-    HttpReply answer;
     if (reply.neverAnswer) {
       answer.outcome = HttpOutcome::TimedOut;
       answer.error = "Operation timed out";
@@ -56,6 +68,8 @@ class InProcessServiceClient : public HttpClient {
     answer.body = reply.body;
     return answer;
   }
+
+  std::vector<sim::ServiceRequest> requests_;
 };
 
 }  // namespace vela::test
