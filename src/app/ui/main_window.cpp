@@ -17,7 +17,7 @@
 #include "chips/ui/sheet_opener.h"
 #include "gui/cp1252.h"
 #include "gui/resources.h"
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {

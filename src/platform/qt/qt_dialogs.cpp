@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "gui/cp1252.h"
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {
