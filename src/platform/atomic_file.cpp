@@ -73,9 +73,15 @@ bool WriteAll(int fd, const Bytes& content) {
 Descriptor CreateBeside(const fs::path& path, mode_t mode, fs::path& created) {
   static std::atomic<unsigned> counter{0};
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = ".";
+    name += path.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(counter++);
+    name += ".new";
     created = path;
-    created.replace_filename("." + path.filename().string() + "." + std::to_string(::getpid()) + "." +
-                             std::to_string(counter++) + ".new");
+    created.replace_filename(name);
     Descriptor fd(::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
     if (fd.valid() || errno != EEXIST) return fd;
   }

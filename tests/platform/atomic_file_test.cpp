@@ -75,7 +75,7 @@ std::string ModeText(fs::perms mode) {
 std::vector<std::string> Describe(const fs::path& folder) {
   std::vector<std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
+    const std::string name = entry.path().lexically_relative(folder).string();
     if (entry.is_symlink()) {
       entries.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
     } else if (entry.is_directory()) {
