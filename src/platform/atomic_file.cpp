@@ -140,7 +140,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content
   struct stat old {};
   if (::stat(file->c_str(), &old) == 0) {
     if (!S_ISREG(old.st_mode)) return false;
-    keptMode = old.st_mode & 07777;
+    keptMode = old.st_mode & 0777;  // its permissions; a set-user-ID bit is not carried to new content
   }
   switch (ReplaceFromBeside(*file, content, keptMode)) {
     case Outcome::Written:

@@ -13,7 +13,7 @@ constexpr const char* kCannotTypeMessage =
 constexpr const char* kX11ProgramsOnlyMessage =
     "Your desktop is a Wayland session. In keyboard wedge mode the chip numbers are typed only into programs "
     "that run through XWayland, the desktop's support for older X11 programs; programs made for Wayland receive "
-    "nothing, and nothing tells you so. To have the numbers typed into every program, log out, choose an X11 "
+    "nothing. To have the numbers typed into every program, log out, choose an X11 "
     "session at the login screen (often called \"GNOME on Xorg\" or \"Plasma (X11)\"), log in and start the "
     "companion again.";
 
