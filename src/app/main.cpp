@@ -49,7 +49,6 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Vela Scanner");
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
   QApplication::setDesktopFileName(kDesktopId);
 

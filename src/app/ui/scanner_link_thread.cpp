@@ -79,7 +79,9 @@ void ScannerLinkThread::run() {
   LinkTimers timers(
       clock, [&] { poll->PollScanner(); }, [&] { wedge->Tick(); });
   WindowBridge bridge(window_, windowThread_, dialogs_, stopping_, [&](int port) {
-    if (wedge->Start(port)) timers.WedgeTimer.setEnabled(true, clock.now());
+    if (!wedge->Start(port)) return false;
+    timers.WedgeTimer.setEnabled(true, clock.now());
+    return true;
   });
   XTestKeystrokeInjector keys;
   wedge = std::make_unique<KeyboardWedgeOutput>(state_, keyboardPort, bridge, keys, bridge);

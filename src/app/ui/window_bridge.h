@@ -21,7 +21,7 @@ namespace vela {
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
   WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
-               std::function<void(int)> startKeyboardOutput);
+               std::function<bool(int)> startKeyboardOutput);
 
   void showStatus(const std::string& caption) override;
   void setCaption(const std::string& caption) override;
@@ -35,7 +35,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   void showScannerIdentity(double serialNumber, const std::string& version) override;
   void showErrorBox(const std::string& text, const std::string& title) override;
   bool askYesNo(const std::string& text, const std::string& title) override;
-  void startKeyboardOutput(int port) override;
+  bool startKeyboardOutput(int port) override;
 
   void setScannerIcon(ScannerIcon icon, const std::string& tip) override;
   void showWindow() override;
@@ -54,7 +54,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   CallQueue& windowThread_;
   Dialogs& dialogs_;
   const std::atomic<bool>& stopping_;
-  std::function<void(int)> startKeyboardOutput_;
+  std::function<bool(int)> startKeyboardOutput_;
 };
 
 }  // namespace vela
