@@ -165,6 +165,7 @@ TEST_F(RegistrationFileTest, AFolderInTheFilesPlaceReadsEmptyAndStays) {
 class BrokenFolder : public AppFolder {
  public:
   std::optional<Bytes> read(const std::string&) override { return std::nullopt; }
+  std::optional<Bytes> readStart(const std::string&, std::size_t) override { return std::nullopt; }
   bool write(const std::string&, const Bytes&) override { return false; }
   bool exists(const std::string&) override { return true; }
   bool remove(const std::string&) override { return false; }

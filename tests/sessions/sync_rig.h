@@ -103,10 +103,11 @@ inline std::vector<LostEntry> CachedEntries(const LostListState& cache) {
 }
 
 // The web service stand-in on loopback, the HTTP client and the application
-// folder: what the scanners of one test share.
+// folder: what the scanners of one test share. The client waits for the
+// service as `waits` say.
 class SyncWorld {
  public:
-  SyncWorld() { standIn.listen(); }
+  explicit SyncWorld(HttpWaits waits = {}) : http(kMaxHttpReplyBytes, waits) { standIn.listen(); }
 
   void Script(const std::function<void(sim::ServiceScript&)>& change) { standIn.changeScript(change); }
   sim::ServiceScript CurrentScript() {
