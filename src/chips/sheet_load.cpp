@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kRowsPerPart = 100;
 constexpr int kLabelColumn = 1;
-constexpr int kChipNumberColumn = 2;
+constexpr int kChipNumberColumn = kLastSheetColumn;
 constexpr int kFirstRow = 2;  // row 1 holds the headings
 constexpr const char* kDroppedRowMark = "NULL";
 
@@ -86,6 +86,13 @@ bool SheetLoad::ReadRow() {
     readFailed_ = true;
     return false;
   }
+  keptText_ += label->size() + chipNumber->size();
+  if (keptText_ > kLoadTextLimit) {
+    problem_ = "its labels and chip numbers come to more than " + std::to_string(kLoadTextLimit >> 20) +
+               " MiB of text, more than a load can use";
+    readFailed_ = true;
+    return false;
+  }
   if (*chipNumber != kDroppedRowMark) {
     if (chipNumber->empty()) *chipNumber = kEmptyChipNumber;
     if (chipNumber->size() == 10) *chipNumber += "00000";
@@ -131,7 +138,7 @@ void SheetLoad::ReportLeftOutRows(const SheetImages& images) {
 }
 
 bool SheetLoad::Fail() {
-  const std::string reason = reader_.error();
+  const std::string reason = problem_.empty() ? reader_.error() : problem_;
   reader_.close();
   view_.setCaption(captionBefore_);
   view_.showStatus(statusBefore_);

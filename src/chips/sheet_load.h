@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ namespace vela {
 // the file's full path.
 inline constexpr const char* kLoadedCaption = "Vela Scanner - Loaded ";
 
+// The load reads columns A (the label) and B (the chip number) and no more.
+inline constexpr int kLastSheetColumn = 2;
+// The most text (labels and chip numbers) a load keeps: many times what the
+// scanner's tables hold (1,800,001 bytes of labels, 100,000 chip numbers).
+inline constexpr std::size_t kLoadTextLimit = std::size_t{16} * 1024 * 1024;
+
 // File > Open, first step: the open dialog for Excel files. Nothing when the
 // user cancels or no file name comes back.
 std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
@@ -25,7 +32,8 @@ std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
 // (at most 100,001 rows), then builds the scanner's chip and label tables
 // from them. A row whose chip number is "NULL" is dropped; an empty chip
 // number reads as "000000000000000" and a 10-character one gets "00000"
-// appended.
+// appended. A sheet whose labels and chip numbers come to more than
+// kLoadTextLimit is refused.
 //
 // The load works a part at a time, so that the window serves its message loop
 // between parts: opening the workbook, then 100 rows each, then the tables.
@@ -63,7 +71,9 @@ class SheetLoad {
   std::vector<std::string> chipNumbers_;
   int d_ = 0;             // the row being read, from 0 (sheet row d + 2)
   std::size_t kept_ = 0;  // rows kept so far
+  std::size_t keptText_ = 0;
   bool readFailed_ = false;
+  std::string problem_;  // why the load failed when the reader did not
 };
 
 }  // namespace vela

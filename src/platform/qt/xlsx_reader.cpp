@@ -13,9 +13,11 @@
 namespace vela {
 namespace {
 
-constexpr std::size_t kCellTextLimit = 32767;  // what a spreadsheet cell can hold
-constexpr int kLastColumn = 16384;             // XFD
+constexpr int kLastColumn = XlsxLimits::kLastColumn;
 constexpr int kLastRow = 1048576;
+// The parts that only lead to the worksheet (relationships, the workbook's
+// list of sheets) are a few kilobytes in any sound workbook.
+constexpr std::int64_t kGuidePartLimit = std::int64_t{4} * 1024 * 1024;
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
@@ -58,11 +60,18 @@ std::string CellName(int row, int column) {
   return name + std::to_string(row);
 }
 
+std::string TooLong(int row, int column) {
+  return "cell " + CellName(row, column) + " holds more than " + std::to_string(kCellTextLimit) + " characters";
+}
+
 }  // namespace
 
-// The rows of the worksheet's cell data (<sheetData>) as expat reads them.
+// The rows of the worksheet's cell data (<sheetData>) as expat reads them,
+// each with its cells up to `lastColumn`.
 class XlsxReader::SheetHandler : public XmlHandler {
  public:
+  explicit SheetHandler(int lastColumn) : lastColumn_(lastColumn) {}
+
   struct Cell {
     int column = 0;
     char kind = 'n';  // 'n' number, 's' shared string, 'b' truth value, 't' text
@@ -96,7 +105,8 @@ class XlsxReader::SheetHandler : public XmlHandler {
     } else if (name == "row") {
       rows.push_back(std::move(row_));
     } else if (name == "c") {
-      row_.cells.push_back(std::move(cell_));
+      if (keep_) row_.cells.push_back(std::move(cell_));
+      keep_ = false;
     } else if (name == "v") {
       collectingValue_ = false;
     } else {
@@ -105,7 +115,12 @@ class XlsxReader::SheetHandler : public XmlHandler {
   }
 
   void characters(std::string_view text) override {
-    if (collectingValue_ || text_.collecting()) cell_.value += text;
+    if (!keep_ || !(collectingValue_ || text_.collecting())) return;
+    if (cell_.value.size() + text.size() > kCellXmlLimit) {
+      failure = TooLong(row_.number, cell_.column);
+      return;
+    }
+    cell_.value += text;
   }
 
   std::deque<Row> rows;  // read, not yet passed
@@ -125,18 +140,26 @@ class XlsxReader::SheetHandler : public XmlHandler {
       return;
     }
     lastRow_ = number;
+    lastCellColumn_ = 0;
     row_ = Row{number, {}};
   }
 
   // A cell without a reference follows the one before it.
   void StartCell(const XML_Char** attributes) {
     const std::string_view reference = AttributeValue(attributes, "r");
-    const int column =
-        reference.empty() ? (row_.cells.empty() ? 1 : row_.cells.back().column + 1) : ReferenceColumn(reference);
-    if (column == 0) {
-      failure = "its first worksheet has a cell named " + Quoted(reference);
+    const int column = reference.empty() ? lastCellColumn_ + 1 : ReferenceColumn(reference);
+    if (column == 0 || column > kLastColumn) {
+      failure = "its first worksheet has a cell named " +
+                Quoted(reference.empty() ? CellName(row_.number, column) : std::string(reference));
       return;
     }
+    if (column <= lastCellColumn_) {
+      failure = "cell " + CellName(row_.number, column) + " of its first worksheet comes after cell " +
+                CellName(row_.number, lastCellColumn_);
+      return;
+    }
+    lastCellColumn_ = column;
+    keep_ = column <= lastColumn_;
     const std::string_view type = AttributeValue(attributes, "t");
     char kind = 't';  // inline strings, formula strings, errors, dates
     if (type.empty() || type == "n") {
@@ -149,15 +172,18 @@ class XlsxReader::SheetHandler : public XmlHandler {
     cell_ = Cell{column, kind, {}};
   }
 
+  const int lastColumn_;
   bool inData_ = false;
   int lastRow_ = 0;
+  int lastCellColumn_ = 0;
   Row row_;
   Cell cell_;
+  bool keep_ = false;  // the cell now read is within the columns kept
   bool collectingValue_ = false;
   TextCollector text_;
 };
 
-XlsxReader::XlsxReader(std::int64_t partLimit) : partLimit_(partLimit) {}
+XlsxReader::XlsxReader(XlsxLimits limits) : limits_(limits) {}
 
 XlsxReader::~XlsxReader() { close(); }
 
@@ -196,8 +222,8 @@ void XlsxReader::close() {
   sharedStrings_.clear();
 }
 
-XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handler) {
-  XmlPart part(*zip_, partLimit_, handler);
+XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handler, std::int64_t limit) {
+  XmlPart part(*zip_, limit, handler);
   switch (part.open(name)) {
     case XmlPart::Opened::Missing:
       return PartRead::Missing;
@@ -214,7 +240,7 @@ XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handl
 // The relationships of a part; none when it has no relationships part.
 std::optional<std::vector<XlsxRelationship>> XlsxReader::ReadRelationships(const QString& ofPart) {
   RelationshipsHandler handler(ofPart);
-  if (ReadPart(RelationshipsPart(ofPart), handler) == PartRead::Failed) return std::nullopt;
+  if (ReadPart(RelationshipsPart(ofPart), handler, kGuidePartLimit) == PartRead::Failed) return std::nullopt;
   return std::move(handler.relationships);
 }
 
@@ -233,7 +259,7 @@ bool XlsxReader::OpenFirstWorksheet() {
     }
   }
   WorkbookHandler workbookSheets;
-  switch (ReadPart(workbook, workbookSheets)) {
+  switch (ReadPart(workbook, workbookSheets, kGuidePartLimit)) {
     case PartRead::Failed:
       return false;
     case PartRead::Missing:
@@ -262,12 +288,12 @@ bool XlsxReader::OpenFirstWorksheet() {
   // empty: a cell that refers to one fails.
   for (const XlsxRelationship& relationship : *relationships) {
     if (!HasType(relationship, "/sharedStrings")) continue;
-    SharedStringsHandler strings(sharedStrings_);
-    if (ReadPart(relationship.target, strings) == PartRead::Failed) return false;
+    SharedStringsHandler strings(sharedStrings_, limits_.sharedStrings);
+    if (ReadPart(relationship.target, strings, limits_.part) == PartRead::Failed) return false;
   }
 
-  sheetHandler_ = std::make_unique<SheetHandler>();
-  sheet_ = std::make_unique<XmlPart>(*zip_, partLimit_, *sheetHandler_);
+  sheetHandler_ = std::make_unique<SheetHandler>(limits_.lastColumn);
+  sheet_ = std::make_unique<XmlPart>(*zip_, limits_.part, *sheetHandler_);
   switch (sheet_->open(worksheet->target)) {
     case XmlPart::Opened::Missing:
       return Fail(missing);
@@ -288,6 +314,10 @@ std::optional<std::string> XlsxReader::cellText(int row, int column) {
   }
   if (row < lastRowAsked_) {
     Fail("row " + std::to_string(row) + " was asked for after row " + std::to_string(lastRowAsked_));
+    return std::nullopt;
+  }
+  if (column > limits_.lastColumn) {
+    Fail("column " + std::to_string(column) + " was asked for, beyond the last one read");
     return std::nullopt;
   }
   lastRowAsked_ = row;
@@ -323,7 +353,7 @@ std::optional<std::string> XlsxReader::TextOf(int row, int column, char kind, co
            ", which the file does not hold");
       return std::nullopt;
     }
-    text = sharedStrings_[index];
+    text = std::string(sharedStrings_[index]);
   } else if (kind == 'n' && !trimmed.empty()) {
     double number = 0;
     if (!ReadWhole(trimmed, number) || !std::isfinite(number)) {
@@ -341,7 +371,7 @@ std::optional<std::string> XlsxReader::TextOf(int row, int column, char kind, co
     text = SheetText(value);
   }
   if (text.size() > kCellTextLimit) {
-    Fail("cell " + CellName(row, column) + " holds more than " + std::to_string(kCellTextLimit) + " characters");
+    Fail(TooLong(row, column));
     return std::nullopt;
   }
   return text;

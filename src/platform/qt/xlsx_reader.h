@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/qt/xlsx_package.h"
 #include "platform/spreadsheet_reader.h"
 
 class QuaZip;
@@ -12,9 +13,7 @@ class QString;
 
 namespace vela {
 
-class XmlHandler;
 class XmlPart;
-struct XlsxRelationship;
 
 // The first worksheet of an Excel workbook (.xlsx): a zip of XML parts. The
 // first worksheet is the first sheet the workbook lists that is a worksheet,
@@ -22,15 +21,28 @@ struct XlsxRelationship;
 // when the file is opened; the worksheet is unpacked and parsed as its rows
 // are asked for, so a load holds only a chunk of it at a time.
 //
-// Every part is checked on the way: a part that unpacks to more than
-// `partLimit` bytes (a zip bomb), damaged XML, a shared string that is not
-// there, a cell of more than 32,767 characters or a number that cannot be
-// read each end the reading with a reason.
+// Every part is checked on the way: a part that unpacks to more than the
+// part limit (a zip bomb), damaged XML, a shared string that is not there, a
+// cell of more than 32,767 characters or a number that cannot be read each
+// end the reading with a reason. Nothing grows past what a load can use: a
+// cell stops as soon as it passes what a cell can hold, the shared strings as
+// soon as they pass their limits, and the cells to the right of the last
+// column asked for are passed over.
+struct XlsxLimits {
+  static constexpr int kLastColumn = 16384;  // XFD
+
+  std::int64_t part = std::int64_t{256} * 1024 * 1024;
+  int lastColumn = kLastColumn;
+  // More texts than a worksheet has rows, more text than the scanner's
+  // tables hold many times over.
+  SharedStringLimits sharedStrings = {1048576, std::size_t{32} * 1024 * 1024};
+};
+
 class XlsxReader : public SpreadsheetReader {
  public:
-  static constexpr std::int64_t kPartLimit = std::int64_t{256} * 1024 * 1024;
+  static constexpr std::int64_t kPartLimit = XlsxLimits{}.part;
 
-  explicit XlsxReader(std::int64_t partLimit = kPartLimit);
+  explicit XlsxReader(XlsxLimits limits = {});
   ~XlsxReader() override;
 
   bool open(const std::string& path) override;
@@ -43,14 +55,14 @@ class XlsxReader : public SpreadsheetReader {
 
   bool Fail(std::string reason);
   enum class PartRead { Read, Missing, Failed };
-  PartRead ReadPart(const QString& name, XmlHandler& handler);
+  PartRead ReadPart(const QString& name, XmlHandler& handler, std::int64_t limit);
   std::optional<std::vector<XlsxRelationship>> ReadRelationships(const QString& ofPart);
   bool OpenFirstWorksheet();
   std::optional<std::string> TextOf(int row, int column, char kind, const std::string& value);
 
-  const std::int64_t partLimit_;
+  const XlsxLimits limits_;
   std::unique_ptr<QuaZip> zip_;
-  std::vector<std::string> sharedStrings_;
+  SharedStrings sharedStrings_;
   std::unique_ptr<SheetHandler> sheetHandler_;
   std::unique_ptr<XmlPart> sheet_;
   bool sheetRead_ = false;
