@@ -40,6 +40,8 @@ bool SheetLoad::Continue() {
   switch (stage_) {
     case Stage::Open:
       return Open();
+    case Stage::Opening:
+      return ContinueOpening();
     case Stage::Rows:
       if (ReadRows()) return true;
       if (readFailed_) return Fail();
@@ -58,7 +60,20 @@ bool SheetLoad::Open() {
   labels_.assign(kSheetRows, std::string());
   chipNumbers_.assign(kSheetRows, std::string());
   if (!reader_.open(path_)) return Fail();
-  stage_ = Stage::Rows;
+  stage_ = Stage::Opening;
+  return true;
+}
+
+bool SheetLoad::ContinueOpening() {
+  switch (reader_.continueOpening()) {
+    case SpreadsheetReader::Opening::Failed:
+      return Fail();
+    case SpreadsheetReader::Opening::Ready:
+      stage_ = Stage::Rows;
+      break;
+    case SpreadsheetReader::Opening::More:
+      break;
+  }
   return true;
 }
 

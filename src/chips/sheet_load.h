@@ -36,7 +36,8 @@ std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
 // kLoadTextLimit is refused.
 //
 // The load works a part at a time, so that the window serves its message loop
-// between parts: opening the workbook, then 100 rows each, then the tables.
+// between parts: opening the workbook (in parts of its shared strings), then
+// 100 rows each, then the tables.
 // The new tables are built aside and replace the loaded ones, under the
 // sheet's lock, only when the whole file was read; a file that cannot be read
 // leaves the loaded data, the caption and the status line as they were and
@@ -50,9 +51,10 @@ class SheetLoad {
   bool Continue();
 
  private:
-  enum class Stage { Open, Rows, Done };
+  enum class Stage { Open, Opening, Rows, Done };
 
   bool Open();
+  bool ContinueOpening();
   bool ReadRows();
   bool ReadRow();
   void Finish();

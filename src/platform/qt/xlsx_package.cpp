@@ -1,6 +1,7 @@
 #include "platform/qt/xlsx_package.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "platform/qt/cp1252.h"
 
@@ -40,7 +41,13 @@ QString ResolveTarget(const QString& ofPart, const QString& target) {
 
 }  // namespace
 
-std::string SheetText(const std::string& utf8) { return ToCp1252(Unescaped(QString::fromStdString(utf8))); }
+std::string SheetText(const std::string& utf8) {
+  // Plain ASCII without escapes, as most names and numbers are, reads as it
+  // stands.
+  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (plain && utf8.find("_x") == std::string::npos) return utf8;
+  return ToCp1252(Unescaped(QString::fromStdString(utf8)));
+}
 
 void TextCollector::start(std::string_view name) {
   if (name == "rPh") {

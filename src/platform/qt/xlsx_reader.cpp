@@ -18,6 +18,8 @@ constexpr int kLastRow = 1048576;
 // The parts that only lead to the worksheet (relationships, the workbook's
 // list of sheets) are a few kilobytes in any sound workbook.
 constexpr std::int64_t kGuidePartLimit = std::int64_t{4} * 1024 * 1024;
+// The shared strings are read this many parts of 64 KiB at a time.
+constexpr int kStringChunksPerStep = 16;
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
@@ -206,15 +208,56 @@ bool XlsxReader::open(const std::string& path) {
     zip_.reset();
     return Fail("it is not an Excel workbook (.xlsx)");
   }
-  if (!OpenFirstWorksheet()) {
-    const std::string reason = error_;
-    close();
-    return Fail(reason);
+  if (!FindFirstWorksheet()) {
+    FailOpening();
+    return false;
   }
   return true;
 }
 
+// Reads the shared strings a few parts at a time, then opens the worksheet.
+XlsxReader::Opening XlsxReader::continueOpening() {
+  if (sheet_) return Opening::Ready;
+  if (!zip_) {
+    if (error_.empty()) Fail("no workbook is open");
+    return Opening::Failed;
+  }
+  for (int chunk = 0; chunk < kStringChunksPerStep; ++chunk) {
+    if (!strings_) {
+      switch (StartNextStringsPart()) {
+        case NextPart::Failed:
+          return FailOpening();
+        case NextPart::NoneLeft:
+          return OpenWorksheet() ? Opening::Ready : FailOpening();
+        case NextPart::Started:
+          break;
+      }
+    }
+    switch (strings_->parseChunk()) {
+      case XmlPart::Step::Failed:
+        Fail(strings_->problem());
+        return FailOpening();
+      case XmlPart::Step::Done:
+        strings_.reset();
+        stringsHandler_.reset();
+        break;
+      case XmlPart::Step::More:
+        break;
+    }
+  }
+  return Opening::More;
+}
+
+// Closes the file, keeping the reason.
+XlsxReader::Opening XlsxReader::FailOpening() {
+  close();
+  return Opening::Failed;
+}
+
 void XlsxReader::close() {
+  strings_.reset();
+  stringsHandler_.reset();
+  stringsParts_.clear();
   sheet_.reset();
   sheetHandler_.reset();
   if (zip_) zip_->close();
@@ -245,10 +288,10 @@ std::optional<std::vector<XlsxRelationship>> XlsxReader::ReadRelationships(const
 }
 
 // Finds the workbook through the package's relationships (where Excel keeps
-// it when there are none), reads its list of sheets and its shared strings,
-// and opens the first sheet that is a worksheet; chart sheets are passed
-// over.
-bool XlsxReader::OpenFirstWorksheet() {
+// it when there are none), reads its list of sheets and finds the first
+// sheet that is a worksheet (chart sheets are passed over) and the shared
+// strings; continueOpening() reads these and opens the worksheet.
+bool XlsxReader::FindFirstWorksheet() {
   const auto package = ReadRelationships(QString());
   if (!package) return false;
   QString workbook = "xl/workbook.xml";
@@ -280,23 +323,45 @@ bool XlsxReader::OpenFirstWorksheet() {
     return part == nullptr || HasType(*part, "/worksheet");
   });
   if (first == sheets.end()) return Fail("its workbook has no worksheet");
-  const std::string missing = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
+  worksheetMissing_ = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
   const XlsxRelationship* worksheet = partOf(first->relationshipId);
-  if (worksheet == nullptr) return Fail(missing);
-
-  // Shared strings the workbook names but the file lacks leave the table
-  // empty: a cell that refers to one fails.
+  if (worksheet == nullptr) return Fail(worksheetMissing_);
+  worksheetPart_ = worksheet->target;
   for (const XlsxRelationship& relationship : *relationships) {
-    if (!HasType(relationship, "/sharedStrings")) continue;
-    SharedStringsHandler strings(sharedStrings_, limits_.sharedStrings);
-    if (ReadPart(relationship.target, strings, limits_.part) == PartRead::Failed) return false;
+    if (HasType(relationship, "/sharedStrings")) stringsParts_.push_back(relationship.target);
   }
+  return true;
+}
 
+// Shared strings the workbook names but the file lacks leave the table
+// empty: a cell that refers to one fails.
+XlsxReader::NextPart XlsxReader::StartNextStringsPart() {
+  while (!stringsParts_.empty()) {
+    const QString name = stringsParts_.front();
+    stringsParts_.pop_front();
+    stringsHandler_ = std::make_unique<SharedStringsHandler>(sharedStrings_, limits_.sharedStrings);
+    strings_ = std::make_unique<XmlPart>(*zip_, limits_.part, *stringsHandler_);
+    switch (strings_->open(name)) {
+      case XmlPart::Opened::Yes:
+        return NextPart::Started;
+      case XmlPart::Opened::Failed:
+        Fail(strings_->problem());
+        return NextPart::Failed;
+      case XmlPart::Opened::Missing:
+        break;
+    }
+  }
+  strings_.reset();
+  stringsHandler_.reset();
+  return NextPart::NoneLeft;
+}
+
+bool XlsxReader::OpenWorksheet() {
   sheetHandler_ = std::make_unique<SheetHandler>(limits_.lastColumn);
   sheet_ = std::make_unique<XmlPart>(*zip_, limits_.part, *sheetHandler_);
-  switch (sheet_->open(worksheet->target)) {
+  switch (sheet_->open(worksheetPart_)) {
     case XmlPart::Opened::Missing:
-      return Fail(missing);
+      return Fail(worksheetMissing_);
     case XmlPart::Opened::Failed:
       return Fail(sheet_->problem());
     case XmlPart::Opened::Yes:
@@ -308,10 +373,9 @@ bool XlsxReader::OpenFirstWorksheet() {
 }
 
 std::optional<std::string> XlsxReader::cellText(int row, int column) {
-  if (!sheet_) {
-    Fail("no workbook is open");
-    return std::nullopt;
-  }
+  Opening opening = continueOpening();
+  while (opening == Opening::More) opening = continueOpening();
+  if (opening == Opening::Failed) return std::nullopt;
   if (row < lastRowAsked_) {
     Fail("row " + std::to_string(row) + " was asked for after row " + std::to_string(lastRowAsked_));
     return std::nullopt;

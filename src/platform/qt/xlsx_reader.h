@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,6 @@
 #include "platform/spreadsheet_reader.h"
 
 class QuaZip;
-class QString;
 
 namespace vela {
 
@@ -46,6 +46,7 @@ class XlsxReader : public SpreadsheetReader {
   ~XlsxReader() override;
 
   bool open(const std::string& path) override;
+  Opening continueOpening() override;
   std::optional<std::string> cellText(int row, int column) override;
   void close() override;
   std::string error() const override { return error_; }
@@ -54,15 +55,26 @@ class XlsxReader : public SpreadsheetReader {
   class SheetHandler;
 
   bool Fail(std::string reason);
+  Opening FailOpening();
   enum class PartRead { Read, Missing, Failed };
   PartRead ReadPart(const QString& name, XmlHandler& handler, std::int64_t limit);
   std::optional<std::vector<XlsxRelationship>> ReadRelationships(const QString& ofPart);
-  bool OpenFirstWorksheet();
+  bool FindFirstWorksheet();
+  enum class NextPart { Started, NoneLeft, Failed };
+  NextPart StartNextStringsPart();
+  bool OpenWorksheet();
   std::optional<std::string> TextOf(int row, int column, char kind, const std::string& value);
 
   const XlsxLimits limits_;
   std::unique_ptr<QuaZip> zip_;
   SharedStrings sharedStrings_;
+  // While opening: the shared strings parts still to read, the one being
+  // read, and the worksheet to open after them.
+  std::deque<QString> stringsParts_;
+  std::unique_ptr<SharedStringsHandler> stringsHandler_;
+  std::unique_ptr<XmlPart> strings_;
+  QString worksheetPart_;
+  std::string worksheetMissing_;
   std::unique_ptr<SheetHandler> sheetHandler_;
   std::unique_ptr<XmlPart> sheet_;
   bool sheetRead_ = false;
