@@ -85,16 +85,20 @@ std::string HostOf(CURLU* url) {
   return lower;
 }
 
-// The URL a redirect's "Location" leads to from `from`; "" when it cannot be
-// read.
-std::string RedirectTarget(const char* from, std::string_view location) {
+// Where a redirect's "Location" leads from the URL `from`: the whole URL
+// and its host; both "" when it cannot be read.
+struct RedirectTarget {
+  std::string url;
+  std::string host;
+};
+RedirectTarget ResolveRedirect(const char* from, std::string_view location) {
   CURLU* const url = curl_url();
-  std::string target;
+  RedirectTarget target;
   char* whole = nullptr;
   if (curl_url_set(url, CURLUPART_URL, from, 0) == CURLUE_OK &&
       curl_url_set(url, CURLUPART_URL, std::string(location).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
       curl_url_get(url, CURLUPART_URL, &whole, 0) == CURLUE_OK) {
-    target = whole;
+    target = {whole, HostOf(url)};
   }
   curl_free(whole);
   curl_url_cleanup(url);
@@ -255,13 +259,10 @@ struct CurlTransfers::Transfer {
     } else if (transfer.redirecting && StartsWithWord(line, "Location:")) {
       char* from = nullptr;
       curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &from);
-      const std::string target = RedirectTarget(from, Trimmed(line.substr(9)));
-      CURLU* const leadsTo = curl_url();
-      const bool sameHost = !target.empty() && curl_url_set(leadsTo, CURLUPART_URL, target.c_str(), 0) == CURLUE_OK &&
-                            HostOf(leadsTo) == transfer.askedHost;
-      curl_url_cleanup(leadsTo);
-      if (!sameHost) {
-        transfer.refusedRedirect = target.empty() ? std::string(Trimmed(line.substr(9))) : target;
+      const std::string_view location = Trimmed(line.substr(std::string_view("Location:").size()));
+      const RedirectTarget target = ResolveRedirect(from, location);
+      if (target.host.empty() || target.host != transfer.askedHost) {
+        transfer.refusedRedirect = target.url.empty() ? std::string(location) : target.url;
         return 0;
       }
     }
