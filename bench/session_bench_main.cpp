@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -304,11 +305,62 @@ std::vector<Scenario> AllScenarios() {
           ProgrammingScenario(),  SyncScenario(1000),           SyncScenario(kLostListSlots)};
 }
 
+// The scenarios whose every command waits for its reply, behind the
+// simulator's USB serial adapter with its latency timer at `latencyMs`.
+std::vector<Scenario> AdapterScenarios(int latencyMs) {
+  std::vector<Scenario> scenarios = {ReadSessionScenario(3100), LostListUpdateScenario(1000), ProgrammingScenario(),
+                                     SyncScenario(kLostListSlots)};
+  for (Scenario& scenario : scenarios) {
+    scenario.name += ", adapter " + std::to_string(latencyMs) + " ms";
+    scenario.simOptions << "--adapter-latency" << QString::number(latencyMs);
+  }
+  return scenarios;
+}
+
 void PrintRow(const Result& r) {
   std::printf("| %s | %zu | %zu | %.3f | %.3f | %.2f | %.1f | %.3f | %.2f | %.3f |\n", r.name.c_str(), r.bytes,
               r.roundTrips, r.limit, r.measured, r.wallOverheadPercent(), r.nullRoundTrip * 1e6, r.rigTransit(),
               r.hostOverheadPercent(), r.hostCpu);
   std::fflush(stdout);
+}
+
+// A row of the adapter table: the goal allows 5% over the line's limit and
+// a millisecond a round trip for the adapter's timer.
+void PrintAdapterRow(const Result& r, int latencyMs) {
+  const double goal = r.limit * 1.05 + static_cast<double>(r.roundTrips) * 1e-3;
+  std::printf("| %s | %d | %zu | %zu | %.3f | %.3f | %.3f | %.3f | %s |\n", r.name.c_str(), latencyMs, r.bytes,
+              r.roundTrips, r.limit, r.measured, r.measured / r.limit, goal, r.measured <= goal ? "yes" : "no");
+  std::fflush(stdout);
+}
+
+// The adapter table: each scenario at each latency.
+std::vector<Result> MeasureBehindAdapters(const std::vector<int>& latencies,
+                                          const std::function<bool(const std::string&)>& wanted,
+                                          const std::string& timingDir) {
+  std::printf(
+      "| Scenario | Adapter latency (ms) | Bytes on the line | Round trips | Limit (s) | Measured (s) | Measured / "
+      "limit | Goal: limit × 1.05 + 1 ms a round trip (s) | Within the goal |\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---|\n");
+  std::vector<Result> results;
+  for (const int latency : latencies) {
+    for (const Scenario& scenario : AdapterScenarios(latency)) {
+      if (!wanted(scenario.name)) continue;
+      results.push_back(Measure(scenario, timingDir));
+      PrintAdapterRow(results.back(), latency);
+    }
+  }
+  return results;
+}
+
+// Names every scenario that did not go as it should; the exit status.
+int ReportFailures(const std::vector<Result>& results) {
+  int failures = 0;
+  for (const Result& r : results) {
+    if (r.outcome.empty()) continue;
+    std::fprintf(stderr, "%s: %s\n", r.name.c_str(), r.outcome.c_str());
+    ++failures;
+  }
+  return failures == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -321,18 +373,25 @@ int main(int argc, char** argv) {
   // "cache file" for the cache file rows.
   std::vector<std::string> only;
   std::string timingDir;  // --timing DIR: per-command timing logs there
+  // --adapter-latency MS (repeatable): instead of the table above, the
+  // adapter table at each latency.
+  std::vector<int> adapterLatencies;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--only")
       only.push_back(argv[i + 1]);
     else if (option == "--timing")
       timingDir = argv[i + 1];
+    else if (option == "--adapter-latency")
+      adapterLatencies.push_back(std::atoi(argv[i + 1]));
   }
   const auto wanted = [&only](const std::string& name) {
     return only.empty() || std::any_of(only.begin(), only.end(), [&name](const std::string& text) {
              return name.find(text) != std::string::npos;
            });
   };
+
+  if (!adapterLatencies.empty()) return ReportFailures(MeasureBehindAdapters(adapterLatencies, wanted, timingDir));
 
   std::printf(
       "| Scenario | Bytes on the line | Round trips | Limit (s) | Measured (s) | Wall overhead %% | Rig per round "
@@ -365,12 +424,6 @@ int main(int argc, char** argv) {
     std::printf("%s: %d web service requests, %.3f s; %d file reads and writes, %.3f s\n", r.name.c_str(),
                 r.requests.calls, r.requests.seconds, r.files.calls, r.files.seconds);
   }
-  int failures = 0;
-  for (const Result& r : results) {
-    if (r.outcome.empty()) continue;
-    std::fprintf(stderr, "%s: %s\n", r.name.c_str(), r.outcome.c_str());
-    ++failures;
-  }
   std::printf("Peak resident memory of this driver: %ld KiB\n", PeakResidentKiB());
-  return failures == 0 ? 0 : 1;
+  return ReportFailures(results);
 }

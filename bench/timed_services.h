@@ -41,6 +41,10 @@ class TimedHttpClient : public HttpClient {
   HttpTicket getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) override {
     return http_.getAsync(url, timeout, std::move(done));
   }
+  HttpTicket downloadAsync(const std::string& url, const std::string& path, std::size_t maxBytes,
+                           std::chrono::milliseconds timeout, HttpCallback done) override {
+    return http_.downloadAsync(url, path, maxBytes, timeout, std::move(done));
+  }
 
   CallTime requests;
 
@@ -55,6 +59,9 @@ class TimedAppFolder : public AppFolder {
 
   std::optional<Bytes> read(const std::string& name) override {
     return files([&] { return folder_.read(name); });
+  }
+  std::optional<Bytes> readStart(const std::string& name, std::size_t maxBytes) override {
+    return files([&] { return folder_.readStart(name, maxBytes); });
   }
   bool write(const std::string& name, const Bytes& content) override {
     return files([&] { return folder_.write(name, content); });

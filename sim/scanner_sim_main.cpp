@@ -25,6 +25,7 @@
 #include "scanner_memory/lost_entry.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
+#include "sim/scanner/usb_serial_adapter.h"
 #include "sim/timing_log.h"
 
 namespace {
@@ -34,6 +35,7 @@ using vela::sim::ScannerConfig;
 using vela::sim::ScannerModel;
 using vela::sim::SimulatedLine;
 using vela::sim::TimingLog;
+using vela::sim::UsbSerialAdapter;
 
 volatile sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
@@ -54,6 +56,10 @@ const char* kUsage =
     "  --paced              send and receive at the real line rate (115200 baud)\n"
     "  --chunk N            deliver at most N bytes at a time\n"
     "  --answer-delay S     seconds before each reply\n"
+    "  --adapter-latency MS hand the scanner's bytes over as a USB serial adapter of the\n"
+    "                       FTDI kind does: when 62 are waiting or MS milliseconds after\n"
+    "                       the last hand-over (its latency timer: 16 by default, 1 in\n"
+    "                       low-latency mode)\n"
     "  --stop-at CODE       stop answering from this command on (an unplug)\n"
     "  --stop-after N       answer N commands, then stop\n"
     "  --timing FILE        on exit, write when each command's bytes were read and its\n"
@@ -68,6 +74,7 @@ struct Options {
   std::size_t generatedScans = 0;
   std::size_t generatedLost = 0;
   vela::sim::LineOptions line;
+  std::optional<double> adapterLatency;  // seconds
   std::optional<std::string> stopAt;
   std::optional<int> stopAfter;
   std::string timingFile;
@@ -138,6 +145,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
     else if (arg == "--answer-delay")
       o.line.answerDelay = vela::NumericValue(*value);
+    else if (arg == "--adapter-latency" && vela::NumericValue(*value) > 0)
+      o.adapterLatency = vela::NumericValue(*value) / 1000;
     else if (arg == "--stop-at")
       o.stopAt = *value;
     else if (arg == "--stop-after")
@@ -215,16 +224,27 @@ void AddGeneratedLostList(ScannerModel& device, std::size_t count) {
   }
 }
 
+constexpr double kTimerLateness = 150e-6;
+
 // How long to sleep until the next byte reaches the host. A timed wait on a
 // busy (virtual) machine ends 50-100 µs late, even without timer slack; the
 // byte that ends a reply is the one the host waits for, so the last stretch
 // before it is not slept but polled, and the reply ends when the line would
-// end it.
-double TimeToWait(SimulatedLine& line) {
-  constexpr double kTimerLateness = 150e-6;
+// end it. Behind an adapter, the moment the host waits for is the adapter's
+// hand-over; the line's bytes are moved into the adapter as they arrive.
+double TimeToWait(SimulatedLine& line, const std::optional<UsbSerialAdapter>& adapter) {
   const double next = line.nextArrival();
   const double wait = next - Now();
+  if (adapter) return std::min(wait, adapter->handOverAt() - Now() - kTimerLateness);
   return next < line.replyEnd() ? wait : wait - kTimerLateness;
+}
+
+// The scanner's bytes that reach the host's end now: straight from the line
+// (at most one chunk), or what the adapter hands over.
+Bytes ToHost(SimulatedLine& line, std::optional<UsbSerialAdapter>& adapter) {
+  if (!adapter) return line.available() > 0 ? line.take() : Bytes();
+  while (line.available() > 0) adapter->receive(line.take(), Now());
+  return adapter->handOver(Now());
 }
 
 void HandleStdinLine(const std::string& line, ScannerModel& device, bool& quit) {
@@ -262,6 +282,8 @@ int main(int argc, char** argv) {
   if (options->stopAfter) device.stopAnsweringAfter(*options->stopAfter);
   SimulatedLine line(device, Now);
   line.options = options->line;
+  std::optional<UsbSerialAdapter> adapter;
+  if (options->adapterLatency) adapter.emplace(*options->adapterLatency);
 
   int master = -1, terminal = -1;
   std::string ptyName;
@@ -294,7 +316,7 @@ int main(int argc, char** argv) {
   std::size_t printed = 0;
   std::string stdinBuffer;
   while (!g_stop && !quit) {
-    const double wait = std::clamp(TimeToWait(line), 0.0, 0.2);
+    const double wait = std::clamp(TimeToWait(line, adapter), 0.0, 0.2);
     const timespec timeout{0, static_cast<long>(std::ceil(wait * 1e9))};
     // A closed standard input is left out: poll would report its hang-up at
     // every turn, and the loop would spin.
@@ -326,8 +348,7 @@ int main(int argc, char** argv) {
     }
     for (; printed < device.commands().size(); ++printed)
       std::cout << Printable(device.commands()[printed]) << std::endl;
-    while (line.available() > 0) {
-      const Bytes out = line.take();
+    for (Bytes out = ToHost(line, adapter); !out.empty(); out = ToHost(line, adapter)) {
       timing.add("wake", "-", woke);
       timing.add("write", std::to_string(out.size()), Now());
       if (::write(master, out.data(), out.size()) < 0) break;

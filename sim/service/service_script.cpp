@@ -87,7 +87,8 @@ std::string ServiceRequest::queryValue(const std::string& key) const {
 ServiceReply Answer(const ServiceScript& script, const ServiceRequest& request) {
   const std::string endpoint = request.endpoint();
   if (const auto canned = script.canned.find(endpoint); canned != script.canned.end()) {
-    return {canned->second.status, canned->second.body, canned->second.neverAnswer};
+    const CannedReply& reply = canned->second;
+    return {reply.status, reply.body, reply.neverAnswer, reply.location, reply.delivery};
   }
   if (endpoint == "getscannertime.php") return {200, script.serverTime};
   if (endpoint == "softwareversion.php") return {200, script.softwareVersion};

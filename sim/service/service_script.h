@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -29,12 +30,24 @@ struct Organisation {
   std::string phone;
 };
 
+// How a reply's body goes out: at once, as a slow link carries it, or cut
+// off part-way with the connection left open (a link that stalls).
+struct Delivery {
+  static constexpr std::size_t kWhole = static_cast<std::size_t>(-1);
+  std::size_t bytesPerSecond = 0;  // 0: at once
+  std::size_t sendOnly = kWhole;   // the bytes sent of a body announced whole
+  bool operator==(const Delivery&) const = default;
+};
+
 // A reply given on an endpoint in place of the one made from the data: error
-// pages, malformed or huge bodies, or no answer at all.
+// pages, malformed or huge bodies, redirects, slow or stalling links, or no
+// answer at all.
 struct CannedReply {
   int status = 200;
   Bytes body;
   bool neverAnswer = false;
+  std::string location{};  // sent as the "Location" header (a redirect's target) when not empty
+  Delivery delivery{};
 };
 
 // What the stand-in answers.
@@ -69,6 +82,8 @@ struct ServiceReply {
   int status = 200;
   Bytes body;
   bool neverAnswer = false;
+  std::string location{};
+  Delivery delivery{};
 };
 
 // The stand-in's answer to a request:

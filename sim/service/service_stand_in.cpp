@@ -7,7 +7,10 @@
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace vela::sim {
@@ -48,6 +51,34 @@ class KeepingTcpServer : public QTcpServer {
   std::map<QTcpSocket*, QByteArray> received_;
 };
 
+constexpr const char* kContentType = "text/plain; charset=windows-1252";
+// A paced body goes out in a part every this many milliseconds.
+constexpr int kPaceMs = 50;
+
+// Writes a reply whose body does not go out at once: the head announces the
+// whole body, which then follows at the delivery's pace, or only as far as
+// the delivery sends it; the connection stays open either way.
+void SendDelivered(QTcpSocket* socket, const ServiceReply& reply) {
+  const auto body = std::make_shared<QByteArray>(QByteArray::fromStdString(reply.body));
+  QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Reply\r\nContent-Type: " + kContentType +
+                    "\r\nContent-Length: " + QByteArray::number(body->size()) + "\r\n\r\n";
+  socket->write(head);
+  const auto end = static_cast<qsizetype>(std::min(reply.delivery.sendOnly, static_cast<std::size_t>(body->size())));
+  const qsizetype part =
+      reply.delivery.bytesPerSecond == 0
+          ? end
+          : std::max<qsizetype>(1, static_cast<qsizetype>(reply.delivery.bytesPerSecond) * kPaceMs / 1000);
+  auto sent = std::make_shared<qsizetype>(0);
+  auto* pace = new QTimer(socket);
+  QObject::connect(pace, &QTimer::timeout, socket, [socket, pace, body, sent, end, part] {
+    const qsizetype count = std::min(part, end - *sent);
+    socket->write(body->constData() + *sent, count);
+    *sent += count;
+    if (*sent >= end) pace->stop();
+  });
+  pace->start(reply.delivery.bytesPerSecond == 0 ? 0 : kPaceMs);
+}
+
 // "GET /beta/x.php?a=1 HTTP/1.1" gives "/beta/x.php?a=1".
 std::string RequestTarget(const QByteArray& requestLine) {
   const QList<QByteArray> parts = requestLine.split(' ');
@@ -74,9 +105,19 @@ class StandInServer : public QAbstractHttpServer {
     const ServiceReply reply = standIn_.Receive(Recorded(request, socket));
     // Left unanswered, the connection stays open until the client gives up.
     if (reply.neverAnswer) return true;
-    makeResponder(request, socket)
-        .write(QByteArray::fromStdString(reply.body), {{"Content-Type", "text/plain; charset=windows-1252"}},
-               static_cast<QHttpServerResponder::StatusCode>(reply.status));
+    if (reply.delivery != Delivery{}) {
+      SendDelivered(socket, reply);
+      return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    const QByteArray body = QByteArray::fromStdString(reply.body);
+    const auto status = static_cast<QHttpServerResponder::StatusCode>(reply.status);
+    if (reply.location.empty()) {
+      responder.write(body, {{"Content-Type", kContentType}}, status);
+    } else {
+      responder.write(body, {{"Content-Type", kContentType}, {"Location", QByteArray::fromStdString(reply.location)}},
+                      status);
+    }
     return true;
   }
 

@@ -46,7 +46,9 @@ std::string InstallerSourceUrl(const std::string& serverBaseUrl, const std::stri
   return UpdateUrlPrefix(serverBaseUrl) + latestVersionText + ".exe";
 }
 
-std::string InstallerFileName(const std::string& latestVersionText) { return "setup" + latestVersionText + ".exe"; }
+std::string InstallerFileName(const std::string& latestVersionText) {
+  return "setup" + WithoutTrailingLineBreak(latestVersionText) + ".exe";
+}
 
 bool IsSafeVersionText(const std::string& latestVersionText) {
   const std::string text = WithoutTrailingLineBreak(latestVersionText);

@@ -25,7 +25,8 @@ UpdateOffer OfferFor(const std::string& latestVersionText);
 // under those names, so the names are kept as they are.
 std::string UpdateUrlPrefix(const std::string& serverBaseUrl);
 std::string InstallerSourceUrl(const std::string& serverBaseUrl, const std::string& latestVersionText);
-// The downloaded installer's name in the application folder.
+// The downloaded installer's name in the application folder; a line break
+// at the end of the version text is left out of it.
 std::string InstallerFileName(const std::string& latestVersionText);
 
 // A version text that may go into the installer's names: one that could

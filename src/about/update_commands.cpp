@@ -1,5 +1,7 @@
 #include "about/update_commands.h"
 
+#include <optional>
+
 #include "about/update_check.h"
 
 namespace vela {
@@ -30,31 +32,39 @@ void UpdateCommands::Update() {
   view_.setUpdateButton("Please Wait", false);
   if (!IsSafeVersionText(LatestVersionText)) {
     // Nothing was written under such a name, so nothing is removed either.
-    dialogs_.messageBox(kDownloadFailed, "Error", BoxIcon::None, BoxButtons::Ok);
-    ShowUpdateButton();
+    ShowFailure("the published version cannot name a file");
     return;
   }
-  request_ = http_.getAsync(InstallerSourceUrl(state_.ServerBaseUrl, LatestVersionText), kInstallerDownloadTimeout,
-                            [this](const HttpReply& reply) { Downloaded(reply); });
+  request_ = http_.downloadAsync(InstallerSourceUrl(state_.ServerBaseUrl, LatestVersionText),
+                                 folder_.fullPath(InstallerFileName(LatestVersionText)), kMaxInstallerBytes,
+                                 kInstallerDownloadTimeout, [this](const HttpReply& reply) { Downloaded(reply); });
 }
 
 void UpdateCommands::Downloaded(const HttpReply& reply) {
-  // An empty body is no installer, whatever the status said.
-  const bool saved =
-      reply.succeeded() && !reply.body.empty() && folder_.write(InstallerFileName(LatestVersionText), reply.body);
-  if (saved) {
-    StartInstaller();
+  const std::string problem = DownloadProblem(reply);
+  if (problem.empty()) {
+    StartInstaller(reply.url);
   } else {
-    DownloadFailed();
+    DownloadFailed(problem);
   }
 }
 
+// Why the download is no installer; "" when it is one.
+std::string UpdateCommands::DownloadProblem(const HttpReply& reply) {
+  if (!reply.answered()) return reply.error;
+  if (!reply.succeeded()) return "the server answered with status " + std::to_string(reply.status);
+  // An empty body is no installer, whatever the status said.
+  const std::optional<Bytes> start = folder_.readStart(InstallerFileName(LatestVersionText), 1);
+  if (!start) return "the downloaded file cannot be read";
+  if (start->empty()) return "the server sent an empty file";
+  return {};
+}
+
 // The installer came over plain HTTP: it runs only once the user has seen
-// what it is and where it lies.
-void UpdateCommands::StartInstaller() {
+// what it is and where it came from (a redirect may have led elsewhere).
+void UpdateCommands::StartInstaller(const std::string& source) {
   const std::string path = folder_.fullPath(InstallerFileName(LatestVersionText));
-  const std::string question = "The new version has been downloaded from " +
-                               InstallerSourceUrl(state_.ServerBaseUrl, LatestVersionText) + " and saved as:\n" + path +
+  const std::string question = "The new version has been downloaded from " + source + " and saved as:\n" + path +
                                "\n\nStart this program now? Vela Scanner closes when it starts.";
   if (dialogs_.messageBox(question, "Start Update", BoxIcon::Question, BoxButtons::YesNo) != BoxAnswer::Yes) {
     ShowUpdateButton();
@@ -68,9 +78,13 @@ void UpdateCommands::StartInstaller() {
   launcher_.endProgramAtOnce();
 }
 
-void UpdateCommands::DownloadFailed() {
+void UpdateCommands::DownloadFailed(const std::string& reason) {
   folder_.remove(InstallerFileName(LatestVersionText));  // it may never have been written
-  dialogs_.messageBox(kDownloadFailed, "Error", BoxIcon::None, BoxButtons::Ok);
+  ShowFailure(reason);
+}
+
+void UpdateCommands::ShowFailure(const std::string& reason) {
+  dialogs_.messageBox(std::string(kDownloadFailed) + "\n\nReason: " + reason, "Error", BoxIcon::None, BoxButtons::Ok);
   ShowUpdateButton();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include "platform/app_folder.h"
@@ -25,6 +26,8 @@ inline constexpr const char* kDownloadFailed = "Unable to download new version";
 
 // An installer is larger than the service's replies; it may take a while.
 inline constexpr std::chrono::milliseconds kInstallerDownloadTimeout{std::chrono::minutes(10)};
+// It goes straight to disk; one larger than this is no installer of ours.
+inline constexpr std::size_t kMaxInstallerBytes = std::size_t{256} * 1024 * 1024;
 
 // What the update dialog does. The version request and the download run in
 // the background: the dialog answers meanwhile, and closing it abandons them.
@@ -37,14 +40,17 @@ class UpdateCommands {
   // "Update" is enabled when that is newer.
   void Open();
   // "Update": downloads the installer of the published version into the
-  // application folder, asks the user to start it, starts it and ends this
-  // program. A failed download leaves no installer behind and says so.
+  // application folder, asks the user to start it (naming the address it
+  // came from), starts it and ends this program. A failed download leaves
+  // no installer behind and says why.
   void Update();
 
  private:
   void Downloaded(const HttpReply& reply);
-  void StartInstaller();
-  void DownloadFailed();
+  std::string DownloadProblem(const HttpReply& reply);
+  void StartInstaller(const std::string& source);
+  void DownloadFailed(const std::string& reason);
+  void ShowFailure(const std::string& reason);
   void ShowUpdateButton();
 
   UpdateView& view_;

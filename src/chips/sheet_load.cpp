@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kRowsPerPart = 100;
 constexpr int kLabelColumn = 1;
-constexpr int kChipNumberColumn = 2;
+constexpr int kChipNumberColumn = kLastSheetColumn;
 constexpr int kFirstRow = 2;  // row 1 holds the headings
 constexpr const char* kDroppedRowMark = "NULL";
 
@@ -40,6 +40,8 @@ bool SheetLoad::Continue() {
   switch (stage_) {
     case Stage::Open:
       return Open();
+    case Stage::Opening:
+      return ContinueOpening();
     case Stage::Rows:
       if (ReadRows()) return true;
       if (readFailed_) return Fail();
@@ -63,7 +65,20 @@ bool SheetLoad::Open() {
     chipNumbers_ = sheet_.SheetChipNumbers;
   }
   if (!reader_.open(path_)) return Fail();
-  stage_ = Stage::Rows;
+  stage_ = Stage::Opening;
+  return true;
+}
+
+bool SheetLoad::ContinueOpening() {
+  switch (reader_.continueOpening()) {
+    case SpreadsheetReader::Opening::Failed:
+      return Fail();
+    case SpreadsheetReader::Opening::Ready:
+      stage_ = Stage::Rows;
+      break;
+    case SpreadsheetReader::Opening::More:
+      break;
+  }
   return true;
 }
 
@@ -88,6 +103,13 @@ bool SheetLoad::ReadRow() {
   if (label->empty()) return false;
   std::optional<std::string> chipNumber = reader_.cellText(row, kChipNumberColumn);
   if (!chipNumber) {
+    readFailed_ = true;
+    return false;
+  }
+  keptText_ += label->size() + chipNumber->size();
+  if (keptText_ > kLoadTextLimit) {
+    problem_ = "its labels and chip numbers come to more than " + std::to_string(kLoadTextLimit >> 20) +
+               " MiB of text, more than a load can use";
     readFailed_ = true;
     return false;
   }
@@ -139,7 +161,7 @@ void SheetLoad::ReportLeftOutRows(const SheetImages& images) {
 }
 
 bool SheetLoad::Fail() {
-  const std::string reason = reader_.error();
+  const std::string reason = problem_.empty() ? reader_.error() : problem_;
   reader_.close();
   view_.setCaption(captionBefore_);
   view_.showStatus(statusBefore_);

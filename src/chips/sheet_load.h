@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,12 @@ namespace vela {
 // the file's full path.
 inline constexpr const char* kLoadedCaption = "Vela Scanner - Loaded ";
 
+// The load reads columns A (the label) and B (the chip number) and no more.
+inline constexpr int kLastSheetColumn = 2;
+// The most text (labels and chip numbers) a load keeps: many times what the
+// scanner's tables hold (1,800,001 bytes of labels, 100,000 chip numbers).
+inline constexpr std::size_t kLoadTextLimit = std::size_t{16} * 1024 * 1024;
+
 // File > Open, first step: the open dialog for Excel files. Nothing when the
 // user cancels or no file name comes back.
 std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
@@ -27,10 +34,12 @@ std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
 // number reads as "000000000000000" and a 10-character one gets "00000"
 // appended. The labels start empty at each load; the chip numbers of the
 // entries after the file's last row stay from earlier loads; the tables pass
-// over them, as they have no label.
+// over them, as they have no label. A sheet whose labels and chip numbers
+// come to more than kLoadTextLimit is refused.
 //
 // The load works a part at a time, so that the window serves its message loop
-// between parts: opening the workbook, then 100 rows each, then the tables.
+// between parts: opening the workbook (in parts of its shared strings), then
+// 100 rows each, then the tables.
 // The new tables are built aside and replace the loaded ones, under the
 // sheet's lock, only when the whole file was read; a file that cannot be read
 // leaves the loaded data, the caption and the status line as they were and
@@ -44,9 +53,10 @@ class SheetLoad {
   bool Continue();
 
  private:
-  enum class Stage { Open, Rows, Done };
+  enum class Stage { Open, Opening, Rows, Done };
 
   bool Open();
+  bool ContinueOpening();
   bool ReadRows();
   bool ReadRow();
   void Finish();
@@ -65,7 +75,9 @@ class SheetLoad {
   std::vector<std::string> chipNumbers_;
   int d_ = 0;             // the row being read, from 0 (sheet row d + 2)
   std::size_t kept_ = 0;  // rows kept so far
+  std::size_t keptText_ = 0;
   bool readFailed_ = false;
+  std::string problem_;  // why the load failed when the reader did not
 };
 
 }  // namespace vela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,9 @@ class AppFolder {
 
   // The whole content; nothing when the file is missing or cannot be read.
   virtual std::optional<Bytes> read(const std::string& name) = 0;
+  // The first `maxBytes` bytes (all of a shorter file), read no further;
+  // nothing when the file is missing or cannot be read.
+  virtual std::optional<Bytes> readStart(const std::string& name, std::size_t maxBytes) = 0;
   // Replaces the whole content. The old content stays intact until the new
   // one is completely on disk. False when it could not be written.
   virtual bool write(const std::string& name, const Bytes& content) = 0;

@@ -1,6 +1,8 @@
 #include "platform/file_app_folder.h"
 
+#include <algorithm>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "platform/atomic_file.h"
@@ -13,19 +15,25 @@ FileAppFolder::FileAppFolder(std::filesystem::path folder) : folder_(std::move(f
 }
 
 std::optional<Bytes> FileAppFolder::read(const std::string& name) {
+  return readStart(name, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<Bytes> FileAppFolder::readStart(const std::string& name, std::size_t maxBytes) {
   if (!exists(name)) return std::nullopt;  // missing, or a folder in its place
   try {
     std::ifstream in(folder_ / name, std::ios::binary);
     if (!in) return std::nullopt;
-    // The whole file with one read where its size is known (a cache file is
-    // 2.5 MB), then whatever it has grown by meanwhile.
+    // As much as wanted with one read where the file's size is known (a
+    // cache file is 2.5 MB), then whatever it has grown by meanwhile.
     std::error_code unknownSize;
     const auto size = std::filesystem::file_size(folder_ / name, unknownSize);
-    Bytes content(unknownSize ? 0 : static_cast<std::size_t>(size), '\0');
+    Bytes content(unknownSize ? 0 : std::min<std::size_t>(size, maxBytes), '\0');
     in.read(content.data(), static_cast<std::streamsize>(content.size()));
     content.resize(static_cast<std::size_t>(in.gcount()));
     char block[4096];
-    while (in && (in.read(block, sizeof block) || in.gcount() > 0))
+    while (content.size() < maxBytes && in &&
+           (in.read(block, static_cast<std::streamsize>(std::min(sizeof block, maxBytes - content.size()))) ||
+            in.gcount() > 0))
       content.append(block, static_cast<std::size_t>(in.gcount()));
     if (in.bad()) return std::nullopt;
     return content;

@@ -12,6 +12,7 @@ class FileAppFolder : public AppFolder {
   explicit FileAppFolder(std::filesystem::path folder);
 
   std::optional<Bytes> read(const std::string& name) override;
+  std::optional<Bytes> readStart(const std::string& name, std::size_t maxBytes) override;
   bool write(const std::string& name, const Bytes& content) override;
   bool exists(const std::string& name) override;
   bool remove(const std::string& name) override;

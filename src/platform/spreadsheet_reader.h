@@ -14,9 +14,16 @@ class SpreadsheetReader {
  public:
   virtual ~SpreadsheetReader() = default;
 
+  enum class Opening { More, Ready, Failed };
+
   // Opens the workbook at `path` (as the file system spells it) and takes its
   // first worksheet. False when that fails; error() says why.
   virtual bool open(const std::string& path) = 0;
+  // After open(), reads the next part of what the worksheet's cells need (a
+  // large workbook's shared strings), so that a caller serving a window can
+  // serve it in between: More until the worksheet is Ready, or Failed (error()
+  // says why). A cell asked for before then finishes the opening first.
+  virtual Opening continueOpening() { return Opening::Ready; }
   // The text of the cell at `row` and `column` (both from 1) of the open
   // worksheet. Rows are read from the top down: once a row has been asked
   // for, the rows above it are gone. Nothing when the file turns out to be

@@ -9,6 +9,9 @@ namespace vela {
 namespace {
 
 constexpr std::size_t kMaxTextLength = 0xFFFF;
+// Seven texts of the longest length with their lengths, and CountryNumber:
+// no byte after these can belong to a record.
+constexpr std::size_t kLongestRecord = 7 * (2 + kMaxTextLength) + 2;
 
 void PutUint16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<char>(value & 0xFF));
@@ -54,8 +57,12 @@ class FieldReader {
   std::size_t position_ = 0;
 };
 
-// The file's content; empty when it is missing or cannot be read.
-Bytes StoredBytes(AppFolder& folder) { return folder.read(kRegistrationFileName).value_or(Bytes()); }
+// The file's content as far as a record can reach; empty when it is missing
+// or cannot be read. A file made larger than that (by accident or on
+// purpose) is not read further.
+Bytes StoredBytes(AppFolder& folder) {
+  return folder.readStart(kRegistrationFileName, kLongestRecord).value_or(Bytes());
+}
 
 }  // namespace
 

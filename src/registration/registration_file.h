@@ -21,12 +21,14 @@ Bytes EncodeRegistrationRecord(const RegistrationRecord& record);
 RegistrationRecord DecodeRegistrationRecord(const Bytes& bytes);
 
 // The record in the registration file; the empty record when the file is
-// missing or cannot be read.
+// missing or cannot be read. Only as much of the file is read as the longest
+// record can take (458,761 bytes).
 RegistrationRecord ReadRegistrationFile(AppFolder& folder);
 
 // Lays the record over the start of the registration file, which keeps any
-// longer old content behind it, creating the file when it is missing. False
-// when the file could not be written; it then keeps its old content.
+// longer old content behind it (as far as the longest record reaches),
+// creating the file when it is missing. False when the file could not be
+// written; it then keeps its old content.
 bool WriteRegistrationFile(AppFolder& folder, const RegistrationRecord& record);
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #include "xlsx/xlsx_package.h"
 
 #include <QDir>
+#include <algorithm>
 
 #include "gui/cp1252.h"
 
@@ -40,7 +41,13 @@ QString ResolveTarget(const QString& ofPart, const QString& target) {
 
 }  // namespace
 
-std::string SheetText(const std::string& utf8) { return ToCp1252(Unescaped(QString::fromStdString(utf8))); }
+std::string SheetText(const std::string& utf8) {
+  // Plain ASCII without escapes, as most names and numbers are, reads as it
+  // stands.
+  const bool plain = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (plain && utf8.find("_x") == std::string::npos) return utf8;
+  return ToCp1252(Unescaped(QString::fromStdString(utf8)));
+}
 
 void TextCollector::start(std::string_view name) {
   if (name == "rPh") {
@@ -78,8 +85,30 @@ void WorkbookHandler::startElement(std::string_view name, const XML_Char** attri
   }
 }
 
+void SharedStrings::add(std::string_view text) {
+  texts_ += text;
+  ends_.push_back(texts_.size());
+}
+
+std::string_view SharedStrings::operator[](std::size_t index) const {
+  const std::size_t start = index == 0 ? 0 : ends_[index - 1];
+  return std::string_view(texts_).substr(start, ends_[index] - start);
+}
+
+void SharedStrings::clear() {
+  texts_.clear();
+  texts_.shrink_to_fit();
+  ends_.clear();
+  ends_.shrink_to_fit();
+}
+
 void SharedStringsHandler::startElement(std::string_view name, const XML_Char**) {
   if (name == "si") {
+    if (strings_.size() == limits_.count) {
+      failure =
+          "its shared strings hold more than " + std::to_string(limits_.count) + " texts, more than a load can use";
+      return;
+    }
     inItem_ = true;
     text_.clear();
   } else if (inItem_) {
@@ -89,7 +118,18 @@ void SharedStringsHandler::startElement(std::string_view name, const XML_Char**)
 
 void SharedStringsHandler::endElement(std::string_view name) {
   if (name == "si") {
-    strings_.push_back(SheetText(text_));
+    const std::string text = SheetText(text_);
+    if (text.size() > kCellTextLimit) {
+      failure = "its shared string " + std::to_string(strings_.size()) + " holds more than " +
+                std::to_string(kCellTextLimit) + " characters";
+      return;
+    }
+    if (strings_.textBytes() + text.size() > limits_.textBytes) {
+      failure = "its shared strings come to more than " + std::to_string(limits_.textBytes >> 20) +
+                " MiB of text, more than a load can use";
+      return;
+    }
+    strings_.add(text);
     inItem_ = false;
   } else if (inItem_) {
     collector_.end(name);
@@ -97,7 +137,13 @@ void SharedStringsHandler::endElement(std::string_view name) {
 }
 
 void SharedStringsHandler::characters(std::string_view text) {
-  if (collector_.collecting()) text_ += text;
+  if (!collector_.collecting()) return;
+  if (text_.size() + text.size() > kCellXmlLimit) {
+    failure = "its shared string " + std::to_string(strings_.size()) + " holds more than " +
+              std::to_string(kCellTextLimit) + " characters";
+    return;
+  }
+  text_ += text;
 }
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,11 @@
 #include "xlsx/xlsx_xml_part.h"
 
 namespace vela {
+
+// What a spreadsheet cell can hold.
+inline constexpr std::size_t kCellTextLimit = 32767;
+// The most XML text such a cell can take: "_xHHHH_" stands for one character.
+inline constexpr std::size_t kCellXmlLimit = 7 * kCellTextLimit;
 
 // A text of a workbook (UTF-8, with "_xHHHH_" standing for characters XML
 // cannot carry) as the system holds texts: single-byte, "?" for characters
@@ -73,16 +79,40 @@ class WorkbookHandler : public XmlHandler {
   std::vector<WorkbookSheet> sheets;
 };
 
-// The workbook's shared strings, appended to `strings` as single-byte texts.
+// A workbook's shared strings as single-byte texts, held one after another
+// in one block.
+class SharedStrings {
+ public:
+  void add(std::string_view text);
+  std::size_t size() const { return ends_.size(); }
+  std::size_t textBytes() const { return texts_.size(); }
+  std::string_view operator[](std::size_t index) const;
+  void clear();
+
+ private:
+  std::string texts_;
+  std::vector<std::size_t> ends_;
+};
+
+// How much of a shared strings table a load can use.
+struct SharedStringLimits {
+  std::size_t count = 0;
+  std::size_t textBytes = 0;
+};
+
+// The workbook's shared strings, appended to `strings`. The parse stops as
+// soon as the table passes `limits`, or a string passes what a cell can
+// hold.
 class SharedStringsHandler : public XmlHandler {
  public:
-  explicit SharedStringsHandler(std::vector<std::string>& strings) : strings_(strings) {}
+  SharedStringsHandler(SharedStrings& strings, SharedStringLimits limits) : strings_(strings), limits_(limits) {}
   void startElement(std::string_view name, const XML_Char** attributes) override;
   void endElement(std::string_view name) override;
   void characters(std::string_view text) override;
 
  private:
-  std::vector<std::string>& strings_;
+  SharedStrings& strings_;
+  const SharedStringLimits limits_;
   bool inItem_ = false;
   TextCollector collector_;
   std::string text_;

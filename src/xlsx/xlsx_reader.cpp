@@ -13,9 +13,13 @@
 namespace vela {
 namespace {
 
-constexpr std::size_t kCellTextLimit = 32767;  // what a spreadsheet cell can hold
-constexpr int kLastColumn = 16384;             // XFD
+constexpr int kLastColumn = XlsxLimits::kLastColumn;
 constexpr int kLastRow = 1048576;
+// The parts that only lead to the worksheet (relationships, the workbook's
+// list of sheets) are a few kilobytes in any sound workbook.
+constexpr std::int64_t kGuidePartLimit = std::int64_t{4} * 1024 * 1024;
+// The shared strings are read this many parts of 64 KiB at a time.
+constexpr int kStringChunksPerStep = 16;
 
 std::string Quoted(std::string_view text) {
   std::string quoted(1, '"');
@@ -58,11 +62,18 @@ std::string CellName(int row, int column) {
   return name + std::to_string(row);
 }
 
+std::string TooLong(int row, int column) {
+  return "cell " + CellName(row, column) + " holds more than " + std::to_string(kCellTextLimit) + " characters";
+}
+
 }  // namespace
 
-// The rows of the worksheet's cell data (<sheetData>) as expat reads them.
+// The rows of the worksheet's cell data (<sheetData>) as expat reads them,
+// each with its cells up to `lastColumn`.
 class XlsxReader::SheetHandler : public XmlHandler {
  public:
+  explicit SheetHandler(int lastColumn) : lastColumn_(lastColumn) {}
+
   struct Cell {
     int column = 0;
     char kind = 'n';  // 'n' number, 's' shared string, 'b' truth value, 't' text
@@ -96,7 +107,8 @@ class XlsxReader::SheetHandler : public XmlHandler {
     } else if (name == "row") {
       rows.push_back(std::move(row_));
     } else if (name == "c") {
-      row_.cells.push_back(std::move(cell_));
+      if (keep_) row_.cells.push_back(std::move(cell_));
+      keep_ = false;
     } else if (name == "v") {
       collectingValue_ = false;
     } else {
@@ -105,7 +117,12 @@ class XlsxReader::SheetHandler : public XmlHandler {
   }
 
   void characters(std::string_view text) override {
-    if (collectingValue_ || text_.collecting()) cell_.value += text;
+    if (!keep_ || !(collectingValue_ || text_.collecting())) return;
+    if (cell_.value.size() + text.size() > kCellXmlLimit) {
+      failure = TooLong(row_.number, cell_.column);
+      return;
+    }
+    cell_.value += text;
   }
 
   std::deque<Row> rows;  // read, not yet passed
@@ -125,18 +142,26 @@ class XlsxReader::SheetHandler : public XmlHandler {
       return;
     }
     lastRow_ = number;
+    lastCellColumn_ = 0;
     row_ = Row{number, {}};
   }
 
   // A cell without a reference follows the one before it.
   void StartCell(const XML_Char** attributes) {
     const std::string_view reference = AttributeValue(attributes, "r");
-    const int column =
-        reference.empty() ? (row_.cells.empty() ? 1 : row_.cells.back().column + 1) : ReferenceColumn(reference);
-    if (column == 0) {
-      failure = "its first worksheet has a cell named " + Quoted(reference);
+    const int column = reference.empty() ? lastCellColumn_ + 1 : ReferenceColumn(reference);
+    if (column == 0 || column > kLastColumn) {
+      failure = "its first worksheet has a cell named " +
+                Quoted(reference.empty() ? CellName(row_.number, column) : std::string(reference));
       return;
     }
+    if (column <= lastCellColumn_) {
+      failure = "cell " + CellName(row_.number, column) + " of its first worksheet comes after cell " +
+                CellName(row_.number, lastCellColumn_);
+      return;
+    }
+    lastCellColumn_ = column;
+    keep_ = column <= lastColumn_;
     const std::string_view type = AttributeValue(attributes, "t");
     char kind = 't';  // inline strings, formula strings, errors, dates
     if (type.empty() || type == "n") {
@@ -149,15 +174,18 @@ class XlsxReader::SheetHandler : public XmlHandler {
     cell_ = Cell{column, kind, {}};
   }
 
+  const int lastColumn_;
   bool inData_ = false;
   int lastRow_ = 0;
+  int lastCellColumn_ = 0;
   Row row_;
   Cell cell_;
+  bool keep_ = false;  // the cell now read is within the columns kept
   bool collectingValue_ = false;
   TextCollector text_;
 };
 
-XlsxReader::XlsxReader(std::int64_t partLimit) : partLimit_(partLimit) {}
+XlsxReader::XlsxReader(XlsxLimits limits) : limits_(limits) {}
 
 XlsxReader::~XlsxReader() { close(); }
 
@@ -180,15 +208,56 @@ bool XlsxReader::open(const std::string& path) {
     zip_.reset();
     return Fail("it is not an Excel workbook (.xlsx)");
   }
-  if (!OpenFirstWorksheet()) {
-    const std::string reason = error_;
-    close();
-    return Fail(reason);
+  if (!FindFirstWorksheet()) {
+    FailOpening();
+    return false;
   }
   return true;
 }
 
+// Reads the shared strings a few parts at a time, then opens the worksheet.
+XlsxReader::Opening XlsxReader::continueOpening() {
+  if (sheet_) return Opening::Ready;
+  if (!zip_) {
+    if (error_.empty()) Fail("no workbook is open");
+    return Opening::Failed;
+  }
+  for (int chunk = 0; chunk < kStringChunksPerStep; ++chunk) {
+    if (!strings_) {
+      switch (StartNextStringsPart()) {
+        case NextPart::Failed:
+          return FailOpening();
+        case NextPart::NoneLeft:
+          return OpenWorksheet() ? Opening::Ready : FailOpening();
+        case NextPart::Started:
+          break;
+      }
+    }
+    switch (strings_->parseChunk()) {
+      case XmlPart::Step::Failed:
+        Fail(strings_->problem());
+        return FailOpening();
+      case XmlPart::Step::Done:
+        strings_.reset();
+        stringsHandler_.reset();
+        break;
+      case XmlPart::Step::More:
+        break;
+    }
+  }
+  return Opening::More;
+}
+
+// Closes the file, keeping the reason.
+XlsxReader::Opening XlsxReader::FailOpening() {
+  close();
+  return Opening::Failed;
+}
+
 void XlsxReader::close() {
+  strings_.reset();
+  stringsHandler_.reset();
+  stringsParts_.clear();
   sheet_.reset();
   sheetHandler_.reset();
   if (zip_) zip_->close();
@@ -196,8 +265,8 @@ void XlsxReader::close() {
   sharedStrings_.clear();
 }
 
-XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handler) {
-  XmlPart part(*zip_, partLimit_, handler);
+XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handler, std::int64_t limit) {
+  XmlPart part(*zip_, limit, handler);
   switch (part.open(name)) {
     case XmlPart::Opened::Missing:
       return PartRead::Missing;
@@ -214,15 +283,15 @@ XlsxReader::PartRead XlsxReader::ReadPart(const QString& name, XmlHandler& handl
 // The relationships of a part; none when it has no relationships part.
 std::optional<std::vector<XlsxRelationship>> XlsxReader::ReadRelationships(const QString& ofPart) {
   RelationshipsHandler handler(ofPart);
-  if (ReadPart(RelationshipsPart(ofPart), handler) == PartRead::Failed) return std::nullopt;
+  if (ReadPart(RelationshipsPart(ofPart), handler, kGuidePartLimit) == PartRead::Failed) return std::nullopt;
   return std::move(handler.relationships);
 }
 
 // Finds the workbook through the package's relationships (where Excel keeps
-// it when there are none), reads its list of sheets and its shared strings,
-// and opens the first sheet that is a worksheet; chart sheets are passed
-// over.
-bool XlsxReader::OpenFirstWorksheet() {
+// it when there are none), reads its list of sheets and finds the first
+// sheet that is a worksheet (chart sheets are passed over) and the shared
+// strings; continueOpening() reads these and opens the worksheet.
+bool XlsxReader::FindFirstWorksheet() {
   const auto package = ReadRelationships(QString());
   if (!package) return false;
   QString workbook = "xl/workbook.xml";
@@ -233,7 +302,7 @@ bool XlsxReader::OpenFirstWorksheet() {
     }
   }
   WorkbookHandler workbookSheets;
-  switch (ReadPart(workbook, workbookSheets)) {
+  switch (ReadPart(workbook, workbookSheets, kGuidePartLimit)) {
     case PartRead::Failed:
       return false;
     case PartRead::Missing:
@@ -254,23 +323,45 @@ bool XlsxReader::OpenFirstWorksheet() {
     return part == nullptr || HasType(*part, "/worksheet");
   });
   if (first == sheets.end()) return Fail("its workbook has no worksheet");
-  const std::string missing = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
+  worksheetMissing_ = "its first worksheet, " + Quoted(first->name) + ", is missing from the file";
   const XlsxRelationship* worksheet = partOf(first->relationshipId);
-  if (worksheet == nullptr) return Fail(missing);
-
-  // Shared strings the workbook names but the file lacks leave the table
-  // empty: a cell that refers to one fails.
+  if (worksheet == nullptr) return Fail(worksheetMissing_);
+  worksheetPart_ = worksheet->target;
   for (const XlsxRelationship& relationship : *relationships) {
-    if (!HasType(relationship, "/sharedStrings")) continue;
-    SharedStringsHandler strings(sharedStrings_);
-    if (ReadPart(relationship.target, strings) == PartRead::Failed) return false;
+    if (HasType(relationship, "/sharedStrings")) stringsParts_.push_back(relationship.target);
   }
+  return true;
+}
 
-  sheetHandler_ = std::make_unique<SheetHandler>();
-  sheet_ = std::make_unique<XmlPart>(*zip_, partLimit_, *sheetHandler_);
-  switch (sheet_->open(worksheet->target)) {
+// Shared strings the workbook names but the file lacks leave the table
+// empty: a cell that refers to one fails.
+XlsxReader::NextPart XlsxReader::StartNextStringsPart() {
+  while (!stringsParts_.empty()) {
+    const QString name = stringsParts_.front();
+    stringsParts_.pop_front();
+    stringsHandler_ = std::make_unique<SharedStringsHandler>(sharedStrings_, limits_.sharedStrings);
+    strings_ = std::make_unique<XmlPart>(*zip_, limits_.part, *stringsHandler_);
+    switch (strings_->open(name)) {
+      case XmlPart::Opened::Yes:
+        return NextPart::Started;
+      case XmlPart::Opened::Failed:
+        Fail(strings_->problem());
+        return NextPart::Failed;
+      case XmlPart::Opened::Missing:
+        break;
+    }
+  }
+  strings_.reset();
+  stringsHandler_.reset();
+  return NextPart::NoneLeft;
+}
+
+bool XlsxReader::OpenWorksheet() {
+  sheetHandler_ = std::make_unique<SheetHandler>(limits_.lastColumn);
+  sheet_ = std::make_unique<XmlPart>(*zip_, limits_.part, *sheetHandler_);
+  switch (sheet_->open(worksheetPart_)) {
     case XmlPart::Opened::Missing:
-      return Fail(missing);
+      return Fail(worksheetMissing_);
     case XmlPart::Opened::Failed:
       return Fail(sheet_->problem());
     case XmlPart::Opened::Yes:
@@ -282,12 +373,15 @@ bool XlsxReader::OpenFirstWorksheet() {
 }
 
 std::optional<std::string> XlsxReader::cellText(int row, int column) {
-  if (!sheet_) {
-    Fail("no workbook is open");
-    return std::nullopt;
-  }
+  Opening opening = continueOpening();
+  while (opening == Opening::More) opening = continueOpening();
+  if (opening == Opening::Failed) return std::nullopt;
   if (row < lastRowAsked_) {
     Fail("row " + std::to_string(row) + " was asked for after row " + std::to_string(lastRowAsked_));
+    return std::nullopt;
+  }
+  if (column > limits_.lastColumn) {
+    Fail("column " + std::to_string(column) + " was asked for, beyond the last one read");
     return std::nullopt;
   }
   lastRowAsked_ = row;
@@ -323,7 +417,7 @@ std::optional<std::string> XlsxReader::TextOf(int row, int column, char kind, co
            ", which the file does not hold");
       return std::nullopt;
     }
-    text = sharedStrings_[index];
+    text = std::string(sharedStrings_[index]);
   } else if (kind == 'n' && !trimmed.empty()) {
     double number = 0;
     if (!ReadWhole(trimmed, number) || !std::isfinite(number)) {
@@ -341,7 +435,7 @@ std::optional<std::string> XlsxReader::TextOf(int row, int column, char kind, co
     text = SheetText(value);
   }
   if (text.size() > kCellTextLimit) {
-    Fail("cell " + CellName(row, column) + " holds more than " + std::to_string(kCellTextLimit) + " characters");
+    Fail(TooLong(row, column));
     return std::nullopt;
   }
   return text;

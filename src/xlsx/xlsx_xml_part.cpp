@@ -50,7 +50,9 @@ void XmlPart::OnEnd(void* part, const XML_Char* name) {
 }
 
 void XmlPart::OnCharacters(void* part, const XML_Char* text, int length) {
-  static_cast<XmlPart*>(part)->handler_.characters(std::string_view(text, static_cast<std::size_t>(length)));
+  auto& self = *static_cast<XmlPart*>(part);
+  self.handler_.characters(std::string_view(text, static_cast<std::size_t>(length)));
+  self.StopOnFailure();
 }
 
 void XmlPart::StopOnFailure() {

@@ -42,7 +42,8 @@ TEST(UpdateCheck, InstallersLieAtTheRootOfTheServiceHost) {
   } cases[] = {
       {"http://www.chipsentinel.com/beta/", "1.3", "http://www.chipsentinel.com/setup1.3.exe", "setup1.3.exe"},
       {"http://127.0.0.1:8123/beta/", "2", "http://127.0.0.1:8123/setup2.exe", "setup2.exe"},
-      {"http://example.net/a/b/", "1.3\r\n", "http://example.net/setup1.3\r\n.exe", "setup1.3\r\n.exe"},
+      {"http://example.net/a/b/", "1.3\r\n", "http://example.net/setup1.3\r\n.exe", "setup1.3.exe"},
+      {"http://example.net/a/b/", "1.3\n", "http://example.net/setup1.3\n.exe", "setup1.3.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.baseUrl + c.version);

@@ -42,8 +42,10 @@ class UpdateTest : public ::testing::Test {
   void Publish(const std::string& versionText) {
     standIn.changeScript([&](sim::ServiceScript& s) { s.softwareVersion = versionText; });
   }
-  void Serve(const std::string& endpoint, int status, Bytes body) {
-    standIn.changeScript([&](sim::ServiceScript& s) { s.canned[endpoint] = {status, std::move(body), false}; });
+  void Serve(const std::string& endpoint, int status, Bytes body, std::string location = {}) {
+    standIn.changeScript([&](sim::ServiceScript& s) {
+      s.canned[endpoint] = {status, std::move(body), false, std::move(location)};
+    });
   }
   // Opens the dialog and waits until it has the published version.
   std::unique_ptr<UpdateDialog> Open() {
@@ -75,9 +77,9 @@ class UpdateTest : public ::testing::Test {
     }
     return files;
   }
-  void ExpectDownloadFailedBox() {
+  void ExpectDownloadFailedBox(const std::string& reason) {
     ASSERT_EQ(dialogs.shown().size(), 1u);
-    EXPECT_EQ(dialogs.shown()[0].text, "Unable to download new version");
+    EXPECT_EQ(dialogs.shown()[0].text, "Unable to download new version\n\nReason: " + reason);
     EXPECT_EQ(dialogs.shown()[0].title, "Error");
     EXPECT_EQ(dialogs.shown()[0].icon, BoxIcon::None);
     EXPECT_EQ(dialogs.shown()[0].buttons, BoxButtons::Ok);
@@ -126,15 +128,15 @@ TEST_F(UpdateTest, OffersTheUpdateOnlyForANewerPublishedVersion) {
 }
 
 TEST_F(UpdateTest, StartsTheDownloadedInstallerOnlyAfterTheUserAgreedAndThenEnds) {
-  // The version text goes into the names as received, a trailing line break
-  // included; the URL carries it escaped.
+  // The version text goes into the installer's URL as received, a trailing
+  // line break included (escaped); the file name leaves the line break out.
   const struct {
     std::string reply;
     std::string path;
     std::string fileName;
   } cases[] = {
       {"1.3", "/setup1.3.exe", "setup1.3.exe"},
-      {"1.3\r\n", "/setup1.3%0D%0A.exe", "setup1.3\r\n.exe"},
+      {"1.3\r\n", "/setup1.3%0D%0A.exe", "setup1.3.exe"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -159,14 +161,34 @@ TEST_F(UpdateTest, StartsTheDownloadedInstallerOnlyAfterTheUserAgreedAndThenEnds
 
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].text,
-              "The new version has been downloaded from http://127.0.0.1:" + std::to_string(standIn.port()) + "/setup" +
-                  c.reply + ".exe and saved as:\n" + installer.string() +
+              "The new version has been downloaded from http://127.0.0.1:" + std::to_string(standIn.port()) + c.path +
+                  " and saved as:\n" + installer.string() +
                   "\n\nStart this program now? Vela Scanner closes when it starts.");
     EXPECT_EQ(dialogs.shown()[0].title, "Start Update");
     EXPECT_EQ(dialogs.shown()[0].buttons, BoxButtons::YesNo);
     EXPECT_EQ(ends, 1);
     EXPECT_TRUE(test::RunEventLoopUntil([&] { return fs::exists(installer.string() + ".started"); }, kGuard));
   }
+}
+
+// An installer the service's host sends on to another host comes from
+// there: the question names that address.
+TEST_F(UpdateTest, TheQuestionNamesTheAddressTheInstallerCameFrom) {
+  sim::ServiceStandIn mirror;
+  ASSERT_NE(mirror.listen(), 0);
+  const std::string source = "http://localhost:" + std::to_string(mirror.port()) + "/mirror/setup1.3.exe";
+  mirror.changeScript([](sim::ServiceScript& s) { s.canned["setup1.3.exe"] = {200, kStubInstaller, false}; });
+  Publish("1.3");
+  Serve("setup1.3.exe", 302, "", source);
+  auto update = Open();
+  dialogs.setNextAnswer(BoxAnswer::No);
+  ClickUpdate(*update);
+
+  ASSERT_EQ(dialogs.shown().size(), 1u);
+  EXPECT_EQ(dialogs.shown()[0].text, "The new version has been downloaded from " + source + " and saved as:\n" +
+                                         (temp.path() / "data" / "setup1.3.exe").string() +
+                                         "\n\nStart this program now? Vela Scanner closes when it starts.");
+  EXPECT_EQ(folder.read("setup1.3.exe"), kStubInstaller);
 }
 
 TEST_F(UpdateTest, ADeclinedStartKeepsTheInstallerAndTheProgram) {
@@ -188,10 +210,11 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoInstallerAndCanBeTriedAgain) {
     const char* name;
     int status;
     Bytes body;
+    std::string reason;
   } cases[] = {
-      {"not found", 404, "<HTML>Not Found</HTML>"},
-      {"server error", 500, "oops"},
-      {"empty", 200, ""},
+      {"not found", 404, "<HTML>Not Found</HTML>", "the server answered with status 404"},
+      {"server error", 500, "oops", "the server answered with status 500"},
+      {"empty", 200, "", "the server sent an empty file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +227,7 @@ TEST_F(UpdateTest, AFailedDownloadLeavesNoInstallerAndCanBeTriedAgain) {
     dialogs.setNextAnswer(BoxAnswer::Ok);
     ClickUpdate(*update);
 
-    ExpectDownloadFailedBox();
+    ExpectDownloadFailedBox(c.reason);
     EXPECT_TRUE(FilesOnDisk().empty());
     EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
     EXPECT_TRUE(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled());
@@ -224,7 +247,7 @@ TEST_F(UpdateTest, RefusesAVersionThatWouldPlaceTheInstallerElsewhere) {
     dialogs.setNextAnswer(BoxAnswer::Ok);
     test::Child<QPushButton>(*update, "UpdateButton")->click();
 
-    ExpectDownloadFailedBox();
+    ExpectDownloadFailedBox("the published version cannot name a file");
     EXPECT_EQ(RequestedEndpoints(), std::vector<std::string>{"softwareversion.php"});
     EXPECT_TRUE(FilesOnDisk().empty());
     EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");

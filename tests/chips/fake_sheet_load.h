@@ -26,6 +26,11 @@ class FakeSpreadsheetReader : public SpreadsheetReader {
     const auto cell = cells.find({row, column});
     return cell == cells.end() ? std::string() : cell->second;
   }
+  Opening continueOpening() override {
+    if (openingParts == 0) return Opening::Ready;
+    --openingParts;
+    return Opening::More;
+  }
   void close() override { isOpen = false; }
   std::string error() const override { return "it is damaged"; }
 
@@ -39,6 +44,7 @@ class FakeSpreadsheetReader : public SpreadsheetReader {
 
   std::map<std::pair<int, int>, std::string> cells;
   bool failOpen = false;
+  int openingParts = 0;  // the parts its opening takes after open()
   std::optional<int> failFromRow;
   std::string openedPath;
   bool isOpen = false;

@@ -107,6 +107,7 @@ TEST(SheetLoad, ReadsAHundredRowsAPartAndKeepsTheDataOnlyAtTheEnd) {
   for (int d = 0; d < 250; ++d) rows.emplace_back("Horse " + std::to_string(d), d == 100 ? "NULL" : "964000000000001");
   test::FakeSpreadsheetReader reader;
   reader.setRows(rows);
+  reader.openingParts = 2;
   test::FakeSheetLoadView view;
   auto sheet = std::make_unique<SheetState>();
   SheetLoad load("/data/horses.xlsx", reader, view, *sheet);
@@ -120,9 +121,10 @@ TEST(SheetLoad, ReadsAHundredRowsAPartAndKeepsTheDataOnlyAtTheEnd) {
     rowsAskedPerPart.push_back(reader.rowsAsked.size() - before);
   }
 
-  // Opening; rows 0-99, 100-199, 200-249 with their two cells each (the end
-  // is found at the first empty label); then the tables.
-  EXPECT_EQ(rowsAskedPerPart, (std::vector<std::size_t>{0, 200, 200, 101}));
+  // Opening the file, its two further parts and the worksheet being ready;
+  // rows 0-99, 100-199, 200-249 with their two cells each (the end is found
+  // at the first empty label); then the tables.
+  EXPECT_EQ(rowsAskedPerPart, (std::vector<std::size_t>{0, 0, 0, 0, 200, 200, 101}));
   // Every 100th row is reported, unless it is dropped.
   EXPECT_EQ(view.statuses, (std::vector<std::string>{"Loading Record 0", "Loading Record 200", "Loaded Excel sheet"}));
   EXPECT_EQ(Loaded(*sheet).size(), 249u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <chrono>
@@ -199,6 +201,107 @@ TEST_F(CurlHttpClientTest, ServesAWaitingWorkerAndTheGuiThreadAtOnce) {
   silent.reset();  // drops the connection the worker waits on
   worker.join();
   EXPECT_EQ(workerReply.outcome, HttpOutcome::Failed);
+}
+
+// A reply may take as long as it takes while bytes keep coming; once they
+// stop for the stall limit, the request fails, long before its time-out.
+TEST_F(CurlHttpClientTest, WaitsForASlowReplyButNotForOneThatStalls) {
+  CurlHttpClient client(kMaxHttpReplyBytes, HttpWaits{kHttpConnectTimeout, 1s});
+  const Bytes body(60000, 'x');
+
+  Can("getlost.php", {200, body, false, {}, {20000}});  // 3 s
+  const HttpReply slow = client.get(Url("getlost.php"), kDefaultHttpTimeout);
+  EXPECT_TRUE(slow.succeeded()) << slow.error;
+  EXPECT_TRUE(slow.body == body);
+
+  Can("getlost.php", {200, body, false, {}, {0, 1000}});
+  const auto start = std::chrono::steady_clock::now();
+  const HttpReply stalled = client.get(Url("getlost.php"), kDefaultHttpTimeout);
+  EXPECT_EQ(stalled.outcome, HttpOutcome::TimedOut);
+  EXPECT_EQ(stalled.error, "nothing received for 1 s");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGuard);
+}
+
+// The service's requests follow a redirect on the host they asked, and fail
+// at one that leads to another host, which is never asked.
+TEST_F(CurlHttpClientTest, ServiceRequestsAreRedirectedOnlyOnTheHostAsked) {
+  sim::ServiceStandIn other;
+  ASSERT_NE(other.listen(), 0);
+  const std::string otherHost = "http://localhost:" + std::to_string(other.port());
+  const struct {
+    const char* name;
+    std::string location;
+    bool post;
+    std::string error;  // "" when the redirect is followed
+  } cases[] = {
+      {"same host, absolute path", "/moved/softwareversion.php", false, ""},
+      {"same host, whole URL", Url("softwareversion.php"), false, ""},
+      {"same host, POST", "/moved/softwareversion.php", true, ""},
+      {"other host", otherHost + "/beta/softwareversion.php", false,
+       "redirected to another host: " + otherHost + "/beta/softwareversion.php"},
+      {"other host, no scheme", "//localhost:" + std::to_string(other.port()) + "/x/softwareversion.php", false,
+       "redirected to another host: " + otherHost + "/x/softwareversion.php"},
+      {"other host, POST", otherHost + "/beta/softwareversion.php", true,
+       "redirected to another host: " + otherHost + "/beta/softwareversion.php"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Can("getlost.php", {c.post ? 307 : 302, "", false, c.location});
+    const HttpReply reply =
+        c.post ? client_.post(Url("getlost.php"), "x", {}, 5s) : client_.get(Url("getlost.php"), 5s);
+    if (c.error.empty()) {
+      EXPECT_TRUE(reply.succeeded()) << reply.error;
+      EXPECT_EQ(reply.body, "1.2");
+      EXPECT_TRUE(reply.url.ends_with("softwareversion.php")) << reply.url;
+    } else {
+      EXPECT_EQ(reply.outcome, HttpOutcome::Failed);
+      EXPECT_EQ(reply.error, c.error);
+    }
+  }
+  EXPECT_TRUE(other.requests().empty());
+}
+
+// A download goes to its file as it arrives, wherever a redirect leads; the
+// reply names where it came from.
+TEST_F(CurlHttpClientTest, DownloadsIntoAFileAndTellsWhereItCameFrom) {
+  sim::ServiceStandIn other;
+  ASSERT_NE(other.listen(), 0);
+  const Bytes installer(3 * 1024 * 1024 + 7, 'i');
+  const std::string elsewhere = "http://localhost:" + std::to_string(other.port()) + "/files/setup2.exe";
+  other.changeScript([&](sim::ServiceScript& s) { s.canned["setup2.exe"] = {200, installer, false}; });
+  QTemporaryDir folder;
+  const std::string path = folder.filePath("setup2.exe").toStdString();
+  const auto download = [&](const std::string& url, std::size_t maxBytes, const std::string& to) {
+    std::optional<HttpReply> got;
+    HttpTicket ticket = client_.downloadAsync(url, to, maxBytes, 5s, [&](const HttpReply& r) { got = r; });
+    EXPECT_TRUE(test::RunEventLoopUntil([&] { return got.has_value(); }, kGuard));
+    return got.value_or(HttpReply());
+  };
+  const auto fileContent = [&] {
+    QFile file(QString::fromStdString(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string("(none)");
+  };
+
+  Can("setup2.exe", {200, installer, false});
+  HttpReply reply = download(Url("setup2.exe"), installer.size(), path);
+  EXPECT_TRUE(reply.succeeded()) << reply.error;
+  EXPECT_EQ(reply.url, Url("setup2.exe"));
+  EXPECT_TRUE(reply.body.empty());
+  EXPECT_TRUE(fileContent() == installer);
+
+  Can("setup2.exe", {302, "", false, elsewhere});
+  reply = download(Url("setup2.exe"), installer.size(), path);
+  EXPECT_TRUE(reply.succeeded()) << reply.error;
+  EXPECT_EQ(reply.url, elsewhere);
+  EXPECT_TRUE(fileContent() == installer);
+
+  reply = download(elsewhere, installer.size() - 1, path);
+  EXPECT_EQ(reply.outcome, HttpOutcome::Failed);
+  EXPECT_EQ(reply.error, "reply larger than " + std::to_string(installer.size() - 1) + " bytes");
+
+  reply = download(elsewhere, installer.size(), folder.filePath("no/such/folder").toStdString());
+  EXPECT_EQ(reply.outcome, HttpOutcome::Failed);
+  EXPECT_TRUE(reply.error.starts_with("cannot write ")) << reply.error;
 }
 
 TEST(CurlHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {

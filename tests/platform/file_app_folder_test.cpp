@@ -30,6 +30,19 @@ TEST(FileAppFolder, WritesReadsAndRemovesWholeFiles) {
   EXPECT_EQ(folder.read("CSM00012345.csf"), large);
 }
 
+TEST(FileAppFolder, ReadsTheStartOfAFileNoFurtherThanAsked) {
+  test::TempFolder dir;
+  FileAppFolder folder(dir.path());
+  Bytes content(10000, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i % 251);
+  ASSERT_TRUE(folder.write("CSLREG.csf", content));
+  for (const std::size_t wanted :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{10000}, std::size_t{20000}}) {
+    EXPECT_EQ(folder.readStart("CSLREG.csf", wanted), content.substr(0, wanted)) << wanted;
+  }
+  EXPECT_EQ(folder.readStart("missing.csf", 10), std::nullopt);
+}
+
 TEST(FileAppFolder, FailedWriteKeepsTheOldContent) {
   test::TempFolder dir;
   FileAppFolder folder(dir.path());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <random>
 
 #include "platform/file_app_folder.h"
@@ -153,6 +155,23 @@ TEST_F(RegistrationFileTest, AShorterRecordLeavesTheOldTailBehindIt) {
   EXPECT_EQ(FileBytes(), kFullBytes);
 }
 
+// A file grown far past any record (here 1 GB, sparse) is read only as far
+// as the longest record reaches; a rewrite keeps the old bytes up to there
+// and drops the rest, which no record can reach.
+TEST_F(RegistrationFileTest, AFileLargerThanAnyRecordIsReadOnlyAsFarAsARecordReaches) {
+  constexpr std::uintmax_t kLongestRecord = 7 * (2 + 65535) + 2;
+  const auto path = dir.path() / kRegistrationFileName;
+  ASSERT_TRUE(WriteRegistrationFile(folder, FullRecord()));
+  std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+
+  EXPECT_EQ(ReadRegistrationFile(folder), FullRecord());
+  ASSERT_TRUE(WriteRegistrationFile(folder, Ann()));
+  EXPECT_EQ(std::filesystem::file_size(path), kLongestRecord);
+  const Bytes kept = FileBytes();
+  EXPECT_EQ(kept.substr(0, kFullBytes.size()), kAnnBytes + kFullBytes.substr(kAnnBytes.size()));
+  EXPECT_EQ(ReadRegistrationFile(folder), Ann());
+}
+
 TEST_F(RegistrationFileTest, AFolderInTheFilesPlaceReadsEmptyAndStays) {
   std::filesystem::create_directory(dir.path() / kRegistrationFileName);
   EXPECT_EQ(ReadRegistrationFile(folder), RegistrationRecord{});
@@ -165,6 +184,7 @@ TEST_F(RegistrationFileTest, AFolderInTheFilesPlaceReadsEmptyAndStays) {
 class BrokenFolder : public AppFolder {
  public:
   std::optional<Bytes> read(const std::string&) override { return std::nullopt; }
+  std::optional<Bytes> readStart(const std::string&, std::size_t) override { return std::nullopt; }
   bool write(const std::string&, const Bytes&) override { return false; }
   bool exists(const std::string&) override { return true; }
   bool remove(const std::string&) override { return false; }

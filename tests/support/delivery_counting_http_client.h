@@ -19,15 +19,23 @@ class DeliveryCountingHttpClient : public HttpClient {
     return http_.post(url, body, headerLines, timeout);
   }
   HttpTicket getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) override {
-    return http_.getAsync(url, timeout, [this, done = std::move(done)](const HttpReply& reply) {
-      done(reply);
-      ++delivered;
-    });
+    return http_.getAsync(url, timeout, Counted(std::move(done)));
+  }
+  HttpTicket downloadAsync(const std::string& url, const std::string& path, std::size_t maxBytes,
+                           std::chrono::milliseconds timeout, HttpCallback done) override {
+    return http_.downloadAsync(url, path, maxBytes, timeout, Counted(std::move(done)));
   }
 
   std::atomic<int> delivered{0};
 
  private:
+  HttpCallback Counted(HttpCallback done) {
+    return [this, done = std::move(done)](const HttpReply& reply) {
+      done(reply);
+      ++delivered;
+    };
+  }
+
   HttpClient& http_;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,19 @@ class InProcessService : public HttpClient {
     done(get(url, timeout));
     return HttpTicket();
   }
+  HttpTicket downloadAsync(const std::string& url, const std::string& path, std::size_t maxBytes,
+                           std::chrono::milliseconds timeout, HttpCallback done) override {
+    HttpReply reply = get(url, timeout);
+    if (reply.answered() && reply.body.size() > maxBytes) {
+      reply = HttpReply{};
+      reply.error = "the file is larger than " + std::to_string(maxBytes) + " bytes";
+    } else if (reply.answered()) {
+      std::ofstream(path, std::ios::binary).write(reply.body.data(), static_cast<std::streamsize>(reply.body.size()));
+      reply.body.clear();
+    }
+    done(reply);
+    return HttpTicket();
+  }
 
   sim::ServiceScript script;
 
@@ -64,6 +78,7 @@ class InProcessService : public HttpClient {
       return answer;
     }
     answer.outcome = HttpOutcome::Answered;
+    answer.url = url;
     answer.status = reply.status;
     answer.body = reply.body;
     return answer;

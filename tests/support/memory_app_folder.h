@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -14,6 +15,11 @@ class MemoryAppFolder : public AppFolder {
   std::optional<Bytes> read(const std::string& name) override {
     if (!files.count(name) || failingReads.count(name)) return std::nullopt;
     return files[name];
+  }
+  std::optional<Bytes> readStart(const std::string& name, std::size_t maxBytes) override {
+    std::optional<Bytes> content = read(name);
+    if (content) content->resize(std::min(content->size(), maxBytes));
+    return content;
   }
   bool write(const std::string& name, const Bytes& content) override {
     if (failingWrites.count(name)) return false;

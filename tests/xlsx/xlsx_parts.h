@@ -13,16 +13,23 @@
 
 namespace vela::test {
 
-// A part of a zip written as given; `blanksInside` spaces go between
-// `head` and `tail` without ever being held in memory (a zip bomb).
+// A part of a zip written as given; `blanksInside` bytes of `fill` repeated
+// (spaces unless given) go between `head` and `tail` without ever being held
+// in memory (a zip bomb, a huge cell, millions of shared strings).
 struct ZipPart {
-  ZipPart(std::string name, std::string head, std::int64_t blanksInside = 0, std::string tail = {})
-      : name(std::move(name)), head(std::move(head)), blanksInside(blanksInside), tail(std::move(tail)) {}
+  ZipPart(std::string name, std::string head, std::int64_t blanksInside = 0, std::string tail = {},
+          std::string fill = " ")
+      : name(std::move(name)),
+        head(std::move(head)),
+        blanksInside(blanksInside),
+        tail(std::move(tail)),
+        fill(std::move(fill)) {}
 
   std::string name;
   std::string head;
   std::int64_t blanksInside;
   std::string tail;
+  std::string fill;
 };
 using ZipParts = std::vector<ZipPart>;
 
@@ -38,7 +45,10 @@ inline bool WriteZip(const std::string& path, const ZipParts& parts) {
       return false;
     }
     file.write(part.head.data(), static_cast<qint64>(part.head.size()));
-    const QByteArray blanks(1 << 20, ' ');
+    QByteArray blanks;
+    while (blanks.size() < (1 << 20)) blanks.append(part.fill.data(), static_cast<qsizetype>(part.fill.size()));
+    blanks.truncate(blanks.size() / static_cast<qsizetype>(part.fill.size()) *
+                    static_cast<qsizetype>(part.fill.size()));
     for (std::int64_t left = part.blanksInside; left > 0; left -= blanks.size()) {
       file.write(blanks.constData(), std::min<std::int64_t>(left, blanks.size()));
     }

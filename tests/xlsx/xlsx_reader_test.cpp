@@ -164,6 +164,29 @@ TEST(XlsxReader, TakesTheFirstWorksheetTheWorkbookLists) {
   ExpectCells(reader, path, {{2, 1, "Second"}});
 }
 
+// The load reads columns A and B: what lies to their right is never kept,
+// however large.
+TEST(XlsxReader, PassesOverTheCellsRightOfTheLastColumnRead) {
+  test::TempFolder folder;
+  const std::string path = (folder.path() / "wide.xlsx").string();
+  ASSERT_TRUE(test::WriteZip(
+      path,
+      test::OneSheetWorkbook("<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>Bob</t></is></c><c r=\"B2\"><v>7</v>"
+                             "</c><c r=\"C2\" t=\"inlineStr\"><is><t>" +
+                             std::string(300000, 'n') + "</t></is></c></row>")));
+  XlsxReader twoColumns(XlsxLimits{.lastColumn = 2});
+  ASSERT_TRUE(twoColumns.open(path)) << twoColumns.error();
+  EXPECT_EQ(twoColumns.cellText(2, 1), "Bob") << twoColumns.error();
+  EXPECT_EQ(twoColumns.cellText(2, 2), "7");
+  EXPECT_EQ(twoColumns.cellText(2, 3), std::nullopt);
+  EXPECT_EQ(twoColumns.error(), "column 3 was asked for, beyond the last one read");
+
+  XlsxReader allColumns;
+  ASSERT_TRUE(allColumns.open(path));
+  EXPECT_EQ(allColumns.cellText(2, 1), std::nullopt);
+  EXPECT_EQ(allColumns.error(), "cell C2 holds more than 32767 characters");
+}
+
 TEST(XlsxReader, BadFilesAreRefusedAndTheLoadedDataStays) {
   struct Case {
     std::string name;
@@ -184,6 +207,24 @@ TEST(XlsxReader, BadFilesAreRefusedAndTheLoadedDataStays) {
   damagedWorkbook[1].head = test::Xml("<workbook><sheets><sheet name=\"Sheet1\"></workbook>");
   test::ZipParts damagedStrings = test::OneSheetWorkbook(horse);
   damagedStrings[4].head = test::Xml("<sst><si><t>Bob</si></sst>");
+  // Shared strings and labels past what any load can use. (How soon a
+  // cell of a gigabyte is refused, and in how much memory, is measured by
+  // vela-hostile-inputs.)
+  const std::string stringsStart = test::Xml(std::string("<sst xmlns=\"") + test::kMainNamespace + "\">");
+  test::ZipParts hugeString = test::OneSheetWorkbook(horse);
+  hugeString[4] = {"xl/sharedStrings.xml", stringsStart + "<si><t>Bob</t></si><si><t>", 1 << 20, "</t></si></sst>"};
+  test::ZipParts manyStrings = test::OneSheetWorkbook(horse);
+  manyStrings[4] = {"xl/sharedStrings.xml", stringsStart, std::int64_t{1048577} * 17, "</sst>", "<si><t>a</t></si>"};
+  const std::string longText = "<si><t>" + std::string(32000, 'x') + "</t></si>";
+  test::ZipParts muchText = test::OneSheetWorkbook(horse);
+  muchText[4] = {"xl/sharedStrings.xml", stringsStart, static_cast<std::int64_t>(1100 * longText.size()), "</sst>",
+                 longText};
+  std::string rowsOfLongLabels = good;
+  for (int row = 2; row <= 601; ++row) {
+    const std::string r = std::to_string(row);
+    rowsOfLongLabels +=
+        "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"s\"><v>0</v></c><c r=\"B" + r + "\"><v>1</v></c></row>";
+  }
 
   const Case cases[] = {
       {"not a zip", {}, "it is not an Excel workbook (.xlsx)", "Name,Chip number\r\nBob,724098100852272\r\n"},
@@ -208,6 +249,17 @@ TEST(XlsxReader, BadFilesAreRefusedAndTheLoadedDataStays) {
        test::OneSheetWorkbook(horse + "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>" + std::string(100000, 'x') +
                               "</t></is></c></row>"),
        "cell A3 holds more than 32767 characters"},
+      {"a shared string of a megabyte", hugeString, "its shared string 1 holds more than 32767 characters"},
+      {"more shared strings than a load can use", manyStrings,
+       "its shared strings hold more than 1048576 texts, more than a load can use"},
+      {"more shared text than a load can use", muchText,
+       "its shared strings come to more than 32 MiB of text, more than a load can use"},
+      {"more labels than a load can use", test::OneSheetWorkbook(rowsOfLongLabels, {std::string(32000, 'x')}),
+       "its labels and chip numbers come to more than 16 MiB of text, more than a load can use"},
+      {"cells out of order",
+       test::OneSheetWorkbook("<row r=\"2\"><c r=\"B2\"><v>1</v></c><c r=\"A2\" t=\"inlineStr\"><is><t>Bob</t></is></c>"
+                              "</row>"),
+       "cell A2 of its first worksheet comes after cell B2"},
       {"a zip bomb", bomb,
        "its part xl/worksheets/sheet1.xml unpacks to more than 256 MiB, more than any sound "
        "workbook needs"},

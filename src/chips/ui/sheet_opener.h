@@ -45,7 +45,7 @@ class SheetOpener : public QObject, private SheetLoadView {
   SheetState& sheet_;
   FileDialogs& fileDialogs_;
   Dialogs& dialogs_;
-  XlsxReader reader_;
+  XlsxReader reader_{XlsxLimits{.lastColumn = kLastSheetColumn}};
   std::unique_ptr<SheetLoad> load_;
 };
 

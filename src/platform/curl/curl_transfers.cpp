@@ -1,6 +1,10 @@
 #include "platform/curl/curl_transfers.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -51,20 +55,69 @@ std::string WithStrayBytesEscaped(const std::string& url) {
 }
 
 std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
+  const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool StartsWithWord(std::string_view line, std::string_view word) {
+  return line.size() >= word.size() && std::equal(word.begin(), word.end(), line.begin(), [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+         });
+}
+
+// "30 s", "10 min", "300 ms".
+std::string DurationText(std::chrono::milliseconds duration) {
+  const auto ms = duration.count();
+  if (ms >= 60000 && ms % 60000 == 0) return std::to_string(ms / 60000) + " min";
+  if (ms >= 1000 && ms % 1000 == 0) return std::to_string(ms / 1000) + " s";
+  return std::to_string(ms) + " ms";
+}
+
+// The host of a URL in lower case; "" when it is not a URL.
+std::string HostOf(CURLU* url) {
+  char* host = nullptr;
+  if (curl_url_get(url, CURLUPART_HOST, &host, 0) != CURLUE_OK) return {};
+  std::string lower(host);
+  curl_free(host);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+// Where a redirect's "Location" leads from the URL `from`: the whole URL
+// and its host; both "" when it cannot be read.
+struct RedirectTarget {
+  std::string url;
+  std::string host;
+};
+RedirectTarget ResolveRedirect(const char* from, std::string_view location) {
+  CURLU* const url = curl_url();
+  RedirectTarget target;
+  char* whole = nullptr;
+  if (curl_url_set(url, CURLUPART_URL, from, 0) == CURLUE_OK &&
+      curl_url_set(url, CURLUPART_URL, std::string(location).c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+      curl_url_get(url, CURLUPART_URL, &whole, 0) == CURLUE_OK) {
+    target = {whole, HostOf(url)};
+  }
+  curl_free(whole);
+  curl_url_cleanup(url);
+  return target;
 }
 
 }  // namespace
 
 struct CurlTransfers::Transfer {
-  Transfer(const HttpRequest& request, HttpCallback done, std::size_t maxReplyBytes)
-      : request(request), done(std::move(done)), maxReplyBytes(maxReplyBytes) {}
+  Transfer(const HttpRequest& request, HttpCallback done, std::size_t maxReplyBytes, const HttpWaits& waits)
+      : request(request),
+        done(std::move(done)),
+        maxReplyBytes(request.maxBytes != 0 ? request.maxBytes : maxReplyBytes),
+        waits(waits) {}
   ~Transfer() {
     curl_easy_cleanup(easy);
     curl_url_cleanup(url);
     curl_slist_free_all(headers);
+    if (file != nullptr) std::fclose(file);
   }
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
@@ -87,9 +140,25 @@ struct CurlTransfers::Transfer {
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(request.timeout.count())));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(waits.connect.count()));
+    // Less than a byte a second for that long: nothing is coming.
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, static_cast<long>(waits.stall.count()));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    if (!request.redirectsToOtherHosts) {
+      askedHost = HostOf(url);
+      curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Transfer::Header);
+      curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
+    }
+    if (!request.saveTo.empty()) {
+      file = std::fopen(request.saveTo.c_str(), "wb");
+      if (file == nullptr) {
+        why = "cannot write " + request.saveTo + " (" + std::strerror(errno) + ")";
+        return false;
+      }
+    }
 
     // libcurl would hold a body of more than 1 kB back behind an
     // "Expect: 100-continue" until the server invites it or a second passes.
@@ -113,48 +182,113 @@ struct CurlTransfers::Transfer {
   }
 
   // The reply of a transfer that libcurl reports done with `result`.
-  HttpReply reply(CURLcode result) const {
+  HttpReply reply(CURLcode result) {
+    const bool saved = closeFile();
     if (tooLarge) {
       return Unanswered(HttpOutcome::Failed, "reply larger than " + std::to_string(maxReplyBytes) + " bytes");
     }
-    if (result == CURLE_OPERATION_TIMEDOUT) return Unanswered(HttpOutcome::TimedOut, "no reply within the time-out");
+    if (!refusedRedirect.empty()) {
+      return Unanswered(HttpOutcome::Failed, "redirected to another host: " + refusedRedirect);
+    }
+    if (!saved) return Unanswered(HttpOutcome::Failed, "cannot write " + request.saveTo + " (" + writeError + ")");
+    if (result == CURLE_OPERATION_TIMEDOUT) return Unanswered(HttpOutcome::TimedOut, timeOutReason());
     if (result != CURLE_OK)
       return Unanswered(HttpOutcome::Failed, error[0] != '\0' ? error : curl_easy_strerror(result));
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char* effectiveUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &effectiveUrl);
     HttpReply answer;
     answer.outcome = HttpOutcome::Answered;
     answer.status = static_cast<int>(status);
-    answer.body = received;
+    answer.body = std::move(received);
+    answer.url = effectiveUrl != nullptr ? effectiveUrl : request.url;
     return answer;
   }
 
-  // libcurl's write callback: keeps the body, or ends the transfer once it
-  // would grow past the largest reply accepted.
+  // Which of the waits ran out.
+  std::string timeOutReason() const {
+    curl_off_t total = 0;
+    curl_off_t readyToSend = 0;  // a connection was made, or one was reused
+    curl_easy_getinfo(easy, CURLINFO_TOTAL_TIME_T, &total);
+    curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &readyToSend);
+    if (total >= std::chrono::microseconds(request.timeout).count())
+      return "no complete reply within " + DurationText(request.timeout);
+    if (readyToSend == 0) return "no connection within " + DurationText(waits.connect);
+    return "nothing received for " + DurationText(waits.stall);
+  }
+
+  // Closes the file the body went to; false when it could not be written.
+  bool closeFile() {
+    if (file == nullptr) return writeError.empty();
+    if (std::fclose(file) != 0 && writeError.empty()) writeError = std::strerror(errno);
+    file = nullptr;
+    return writeError.empty();
+  }
+
+  // libcurl's write callback: keeps the body or writes it to its file, or
+  // ends the transfer once it would grow past the largest reply accepted.
   static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* self) {
     Transfer& transfer = *static_cast<Transfer*>(self);
     const std::size_t bytes = size * count;
-    if (bytes > transfer.maxReplyBytes - transfer.received.size()) {
+    if (bytes > transfer.maxReplyBytes - transfer.bodyBytes) {
       transfer.tooLarge = true;
       return 0;
     }
-    transfer.received.append(data, bytes);
+    transfer.bodyBytes += bytes;
+    if (transfer.file == nullptr) {
+      transfer.received.append(data, bytes);
+    } else if (std::fwrite(data, 1, bytes, transfer.file) != bytes) {
+      transfer.writeError = std::strerror(errno);
+      return 0;
+    }
+    return bytes;
+  }
+
+  // libcurl's header callback, for requests that stay on the host asked:
+  // ends the transfer at a redirect that would lead elsewhere.
+  static std::size_t Header(char* data, std::size_t size, std::size_t count, void* self) {
+    Transfer& transfer = *static_cast<Transfer*>(self);
+    const std::size_t bytes = size * count;
+    const std::string_view line(data, bytes);
+    if (StartsWithWord(line, "HTTP/")) {
+      const auto space = line.find(' ');
+      const std::string_view status = space == std::string_view::npos ? "" : line.substr(space + 1, 3);
+      transfer.redirecting =
+          status == "301" || status == "302" || status == "303" || status == "307" || status == "308";
+    } else if (transfer.redirecting && StartsWithWord(line, "Location:")) {
+      char* from = nullptr;
+      curl_easy_getinfo(transfer.easy, CURLINFO_EFFECTIVE_URL, &from);
+      const std::string_view location = Trimmed(line.substr(std::string_view("Location:").size()));
+      const RedirectTarget target = ResolveRedirect(from, location);
+      if (target.host.empty() || target.host != transfer.askedHost) {
+        transfer.refusedRedirect = target.url.empty() ? std::string(location) : target.url;
+        return 0;
+      }
+    }
     return bytes;
   }
 
   const HttpRequest request;
   const HttpCallback done;
   const std::size_t maxReplyBytes;
+  const HttpWaits waits;
   CURL* const easy = curl_easy_init();
   CURLU* const url = curl_url();
   curl_slist* headers = nullptr;
   Bytes received;
+  std::size_t bodyBytes = 0;
+  std::FILE* file = nullptr;  // where the body goes, when it is saved
+  std::string writeError;
   bool tooLarge = false;
+  std::string askedHost;
+  bool redirecting = false;  // the response now being read is a redirect
+  std::string refusedRedirect;
   char error[CURL_ERROR_SIZE] = {};
 };
 
-CurlTransfers::CurlTransfers(std::size_t maxReplyBytes)
-    : maxReplyBytes_(maxReplyBytes), multi_((InitialiseCurlOnce(), curl_multi_init())) {
+CurlTransfers::CurlTransfers(std::size_t maxReplyBytes, HttpWaits waits)
+    : maxReplyBytes_(maxReplyBytes), waits_(waits), multi_((InitialiseCurlOnce(), curl_multi_init())) {
   thread_ = std::thread([this] { run(); });
 }
 
@@ -169,7 +303,7 @@ CurlTransfers::~CurlTransfers() {
 }
 
 void CurlTransfers::start(const HttpRequest& request, HttpCallback done) {
-  auto transfer = std::make_unique<Transfer>(request, std::move(done), maxReplyBytes_);
+  auto transfer = std::make_unique<Transfer>(request, std::move(done), maxReplyBytes_, waits_);
   std::string why;
   if (!transfer->prepare(why)) return transfer->done(Unanswered(HttpOutcome::Failed, why));
   {

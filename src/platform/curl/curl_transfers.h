@@ -22,14 +22,28 @@ struct HttpRequest {
   bool post = false;
   Bytes body;
   std::vector<std::string> headerLines;  // "Name: value"
-  std::chrono::milliseconds timeout{};
+  std::chrono::milliseconds timeout{};   // for the whole transfer
+  // Where the body goes as it arrives; "" keeps it in the reply.
+  std::string saveTo;
+  // The largest body accepted; 0 for the transfers' own bound.
+  std::size_t maxBytes = 0;
+  // Whether a redirect may lead away from the host that was asked; one that
+  // may not ends the transfer as failed.
+  bool redirectsToOtherHosts = false;
+};
+
+// How long a transfer may wait, besides its own time-out: for the
+// connection, and for the next byte once connected.
+struct HttpWaits {
+  std::chrono::milliseconds connect = kHttpConnectTimeout;
+  std::chrono::seconds stall = kHttpStallTimeout;
 };
 
 // Runs HTTP transfers with libcurl on a thread of its own, any number at
 // once, each with its own time-out.
 class CurlTransfers {
  public:
-  explicit CurlTransfers(std::size_t maxReplyBytes);
+  CurlTransfers(std::size_t maxReplyBytes, HttpWaits waits);
   // Ends every transfer still under way as failed, at once, then stops the
   // thread.
   ~CurlTransfers();
@@ -50,6 +64,7 @@ class CurlTransfers {
   void endAll();
 
   const std::size_t maxReplyBytes_;
+  const HttpWaits waits_;
   CURLM* const multi_;
 
   std::mutex mutex_;

@@ -7,29 +7,55 @@
 #include "platform/qt/call_queue.h"
 
 namespace vela {
+namespace {
 
-CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes) : transfers_(maxReplyBytes) {}
+HttpRequest Get(const std::string& url, std::chrono::milliseconds timeout) {
+  HttpRequest request;
+  request.url = url;
+  request.timeout = timeout;
+  return request;
+}
+
+}  // namespace
+
+CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes, HttpWaits waits) : transfers_(maxReplyBytes, waits) {}
 
 HttpReply CurlHttpClient::get(const std::string& url, std::chrono::milliseconds timeout) {
-  return sendAndWait({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout});
+  return sendAndWait(Get(url, timeout));
 }
 
 HttpReply CurlHttpClient::post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
                                std::chrono::milliseconds timeout) {
-  return sendAndWait({.url = url, .post = true, .body = body, .headerLines = headerLines, .timeout = timeout});
+  HttpRequest request = Get(url, timeout);
+  request.post = true;
+  request.body = body;
+  request.headerLines = headerLines;
+  return sendAndWait(request);
 }
 
 HttpTicket CurlHttpClient::getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) {
+  return startAsync(Get(url, timeout), std::move(done));
+}
+
+HttpTicket CurlHttpClient::downloadAsync(const std::string& url, const std::string& path, std::size_t maxBytes,
+                                         std::chrono::milliseconds timeout, HttpCallback done) {
+  HttpRequest request = Get(url, timeout);
+  request.saveTo = path;
+  request.maxBytes = maxBytes;
+  request.redirectsToOtherHosts = true;
+  return startAsync(request, std::move(done));
+}
+
+HttpTicket CurlHttpClient::startAsync(const HttpRequest& request, HttpCallback done) {
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   // Lives on the calling thread, so the answer is handed over there.
   auto* receiver = new CallQueue;
-  transfers_.start({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout},
-                   [receiver, wanted, done = std::move(done)](const HttpReply& reply) {
-                     receiver->post([receiver, wanted, done, reply] {
-                       if (*wanted) done(reply);
-                       receiver->deleteLater();
-                     });
-                   });
+  transfers_.start(request, [receiver, wanted, done = std::move(done)](const HttpReply& reply) {
+    receiver->post([receiver, wanted, done, reply] {
+      if (*wanted) done(reply);
+      receiver->deleteLater();
+    });
+  });
   return HttpTicket(wanted);
 }
 

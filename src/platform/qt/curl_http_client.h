@@ -13,7 +13,7 @@ namespace vela {
 // called back through their Qt event loop and never wait).
 class CurlHttpClient final : public HttpClient {
  public:
-  explicit CurlHttpClient(std::size_t maxReplyBytes = kMaxHttpReplyBytes);
+  explicit CurlHttpClient(std::size_t maxReplyBytes = kMaxHttpReplyBytes, HttpWaits waits = {});
   // Ends every request still under way as failed, at once.
   ~CurlHttpClient() override = default;
   CurlHttpClient(const CurlHttpClient&) = delete;
@@ -23,9 +23,12 @@ class CurlHttpClient final : public HttpClient {
   HttpReply post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
                  std::chrono::milliseconds timeout) override;
   HttpTicket getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) override;
+  HttpTicket downloadAsync(const std::string& url, const std::string& path, std::size_t maxBytes,
+                           std::chrono::milliseconds timeout, HttpCallback done) override;
 
  private:
   HttpReply sendAndWait(const HttpRequest& request);
+  HttpTicket startAsync(const HttpRequest& request, HttpCallback done);
 
   CurlTransfers transfers_;
 };

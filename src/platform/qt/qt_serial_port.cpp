@@ -48,6 +48,9 @@ bool QtSerialPort::open() {
   // and its reply one read.
   descriptor_ = port_.handle();
   ::fcntl(descriptor_, F_SETFL, ::fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
+  // Where the driver has no low-latency setting the port works as it is,
+  // only each reply waits for the adapter's own timer.
+  RequestLowLatency(descriptor_, control_);
   if (inputWait_) inputWait_->watch(descriptor_);
   return true;
 }

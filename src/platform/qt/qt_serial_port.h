@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QSerialPort>
+#include <utility>
 
 #include "platform/qt/port_directory.h"
 #include "platform/qt/port_input_wait.h"
+#include "platform/qt/serial_low_latency.h"
 #include "platform/serial_port.h"
 
 namespace vela {
@@ -13,9 +15,11 @@ namespace vela {
 // event loop.
 class QtSerialPort : public SerialPort {
  public:
-  // While open, the port's arrivals wake `inputWait` (when given).
-  explicit QtSerialPort(PortDirectory& directory, PortInputWait* inputWait = nullptr)
-      : directory_(directory), inputWait_(inputWait) {}
+  // While open, the port's arrivals wake `inputWait` (when given). Every
+  // device opened is asked for low latency through `control`.
+  explicit QtSerialPort(PortDirectory& directory, PortInputWait* inputWait = nullptr,
+                        SerialControl control = SystemSerialControl)
+      : directory_(directory), inputWait_(inputWait), control_(std::move(control)) {}
 
   void setPortNumber(int number) override { number_ = number; }
   int portNumber() const override { return number_; }
@@ -35,6 +39,7 @@ class QtSerialPort : public SerialPort {
  private:
   PortDirectory& directory_;
   PortInputWait* inputWait_;
+  const SerialControl control_;
   QSerialPort port_;
   int descriptor_ = -1;  // the open device's
   int number_ = 0;
