@@ -69,9 +69,10 @@ class Desktop:
         return self.start(program, "--data-dir", self.data_dir, *args)
 
     def scanner(self, *args, program="vela-scanner-sim"):
-        """vela-scanner-sim on a pseudo-terminal; returns the process and its link path."""
+        """vela-scanner-sim on a pseudo-terminal, taking commands on its standard
+        input (process.stdin); returns the process and its link path."""
         link = os.path.join(self.root.name, "scanner")
-        process = self.start(program, "--link", link, *args, stdin=subprocess.PIPE)
+        process = self.start(program, "--link", link, "--commands", "-", *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
 
