@@ -133,6 +133,23 @@ def accessible_tree(application="vela-companion"):
     return []
 
 
+def accessible_windows(application="vela-companion"):
+    """(role, name) of the application's windows on screen, as a screen reader
+    lists them: "frame" for a main window, "dialog", "alert" for a message."""
+    import pyatspi
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == application:
+            windows = (app.getChildAtIndex(i) for i in range(app.childCount))
+            return [(window.getRoleName(), window.name or "") for window in windows if window is not None]
+    return []
+
+
+def process_windows(process):
+    """The X windows on screen that belong to a process: its windows, dialogs and open menus."""
+    return xdotool("search", "--onlyvisible", "--pid", str(process.pid)).split()
+
+
 def accessible_names(role, application="vela-companion"):
     return [name for r, name in accessible_tree(application) if r == role]
 
