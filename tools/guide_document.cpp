@@ -32,9 +32,9 @@ struct Picture {
   QTextImageFormat format;
 };
 
-// Each picture is read into the document, which prints from a copy that
-// finds pictures only there, and gets its natural size, shrunk to the text
-// width when wider. False (after saying which) when one cannot be read.
+// Each picture is read into the document now, so that one that cannot be
+// read is found before printing, and gets its natural size, shrunk to the
+// text width when wider. False (after saying which) when one cannot be read.
 bool EmbedPictures(QTextDocument& document) {
   std::vector<Picture> pictures;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
