@@ -1,6 +1,4 @@
 """A scanner plugged in is found, read and listed; unplugging it is noticed."""
-import time
-
 import harness
 
 CHIPS = ["964000123456789", "826012345678901", "250269604012345"]
@@ -20,12 +18,12 @@ class Download(harness.DesktopTest):
         args = ["--serial", "12345", "--version", "H2"]
         for chip in CHIPS:
             args += ["--chip", chip]
-        started = time.monotonic()
         scanner, _ = self.desktop.scanner(*args)
 
-        self.assertTrue(harness.wait_until(lambda: len(self.list_lines()) == 3, 3),
-                        f"listed within 3 s: {self.list_lines()}")
-        self.assertLess(time.monotonic() - started, 3.5)
+        # Found by the next look for scanners, once a second; how fast is the
+        # benchmarks' business, the bound only guards against a hang (the
+        # sanitizer builds are many times slower).
+        self.assertTrue(harness.wait_until(lambda: len(self.list_lines()) == 3, 30), self.list_lines())
         self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS)
 
         question = "Do you want to clear the scanned chips from memory?"
