@@ -191,4 +191,5 @@ def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--bin":
         BIN = sys.argv[2]
         del sys.argv[1:3]
-    unittest.main()
+    # Each test on a line of its own, a skipped one with its reason.
+    unittest.main(verbosity=2)
