@@ -68,11 +68,12 @@ class Desktop:
     def companion(self, *args, program="vela-companion"):
         return self.start(program, "--data-dir", self.data_dir, *args)
 
-    def scanner(self, *args, program="vela-scanner-sim"):
-        """vela-scanner-sim on a pseudo-terminal, taking commands on its standard
-        input (process.stdin); returns the process and its link path."""
+    def scanner(self, *args, program="vela-scanner-sim", commands="-"):
+        """vela-scanner-sim on a pseudo-terminal, taking commands from `commands`:
+        its standard input (process.stdin) or a named pipe; returns the process
+        and its link path."""
         link = os.path.join(self.root.name, "scanner")
-        process = self.start(program, "--link", link, "--commands", "-", *args, stdin=subprocess.PIPE)
+        process = self.start(program, "--link", link, "--commands", commands, *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
 
