@@ -25,6 +25,15 @@ def resident_kib(pid):
     return 0
 
 
+def sanitizer_runtime(pid):
+    """The sanitizer runtime the program runs with, or None. Under one, resident
+    memory is the sanitizer's as much as the program's: AddressSanitizer holds
+    freed memory back in quarantine, and its leak check is the one that counts."""
+    with open(f"/proc/{pid}/maps") as maps:
+        libraries = maps.read()
+    return next((runtime for runtime in ("libasan", "libtsan") if runtime in libraries), None)
+
+
 def open_descriptors(pid):
     return len(os.listdir(f"/proc/{pid}/fd"))
 
@@ -78,8 +87,12 @@ class LongRun(harness.DesktopTest):
         with open(os.environ.get("VELA_LONG_RUN_REPORT", os.devnull), "w") as out:
             out.write(report + "\n")
         self.assertLessEqual(descriptors[-1], descriptors[0], "no descriptor is left open per cycle")
-        self.assertLessEqual(memory[-1] - memory[0], GROWTH_KIB + GROWTH_PER_CYCLE_KIB * (CYCLES - 1),
-                             "resident memory kept within its bound")
+        with self.subTest("resident memory"):
+            runtime = sanitizer_runtime(companion.pid)
+            if runtime:
+                self.skipTest(f"the program runs with {runtime}, whose resident memory is not the program's")
+            self.assertLessEqual(memory[-1] - memory[0], GROWTH_KIB + GROWTH_PER_CYCLE_KIB * (CYCLES - 1),
+                                 "resident memory kept within its bound")
         self.assertIsNone(companion.poll())
 
 
