@@ -1,4 +1,4 @@
-# What `cmake --install` puts where, and the .deb CPack makes of it.
+# What `cmake --install` puts where, and the .deb packages CPack makes of it.
 #
 # Programs go to bin/ and the read-only resources the program opens to
 # share/vela-companion/: the program finds them as bin/../share/vela-companion,
@@ -6,13 +6,17 @@
 # The desktop gets an entry, icons and AppStream metadata under one desktop
 # id; the udev rule opens the scanner's USB serial adapters to the user at
 # the seat.
+#
+# Two install components, one package each: "companion", the program a user
+# installs, and "simulators", the simulated scanner and web service, which
+# are test tools (and the only ones that need Qt's HTTP server).
+# `cmake --install DIR --component companion` installs the program alone.
 
 set(VELA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME companion)
 
-install(TARGETS vela-companion vela-scanner-sim RUNTIME DESTINATION bin)
-if(TARGET vela-service-sim)
-  install(TARGETS vela-service-sim RUNTIME DESTINATION bin)
-endif()
+install(TARGETS vela-companion RUNTIME DESTINATION bin)
+install(TARGETS vela-scanner-sim vela-service-sim RUNTIME DESTINATION bin COMPONENT simulators)
 
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/resources/ DESTINATION share/vela-companion)
 install(FILES ${VELA_USER_GUIDE_PDF} DESTINATION share/vela-companion)
@@ -32,33 +36,95 @@ endforeach()
 
 install(FILES ${VELA_PACKAGING_DIR}/70-vela-scanner.rules DESTINATION lib/udev/rules.d)
 
-# `cpack` in the build folder makes vela-companion_<version>_<arch>.deb.
+# Each program's manual page is made from its --help by help2man (which also
+# reads standard error: vela-service-sim prints its usage there), with the
+# sections --help has no room for from packaging/<program>.h2m where there is
+# one; gzip -n leaves the time out, so the page is the same from build to
+# build.
+find_program(VELA_HELP2MAN help2man REQUIRED)
+find_program(VELA_GZIP gzip REQUIRED)
+function(vela_manual_page target component summary)
+  set(page ${CMAKE_BINARY_DIR}/man/${target}.1)
+  set(sections ${VELA_PACKAGING_DIR}/${target}.h2m)
+  if(EXISTS ${sections})
+    set(include_sections --include ${sections})
+  else()
+    unset(sections)
+  endif()
+  add_custom_command(OUTPUT ${page}.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
+    # A sanitizer build's leak report must not end up in the page.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
+            ${VELA_HELP2MAN} --no-info --no-discard-stderr --name ${summary} --version-string ${PROJECT_VERSION}
+            ${include_sections} --output ${page} $<TARGET_FILE:${target}>
+    COMMAND ${VELA_GZIP} -9nf ${page}
+    DEPENDS ${target} ${sections}
+    COMMENT "Making the manual page of ${target}"
+    VERBATIM)
+  add_custom_target(${target}_manual_page ALL DEPENDS ${page}.gz)
+  install(FILES ${page}.gz DESTINATION share/man/man1 COMPONENT ${component})
+endfunction()
+vela_manual_page(vela-companion companion "desktop companion of the Vela Scanner microchip reader")
+vela_manual_page(vela-scanner-sim simulators "simulated Vela Scanner on a pseudo-terminal")
+vela_manual_page(vela-service-sim simulators "stand-in for the Chip Sentinel web service")
+
+# Each package's copyright file and changelog, as Debian wants them.
+set(changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
+add_custom_command(OUTPUT ${changelog}.gz
+  COMMAND ${CMAKE_COMMAND} -E copy ${VELA_PACKAGING_DIR}/changelog ${changelog}
+  COMMAND ${VELA_GZIP} -9nf ${changelog}
+  DEPENDS ${VELA_PACKAGING_DIR}/changelog
+  VERBATIM)
+add_custom_target(vela_changelog ALL DEPENDS ${changelog}.gz)
+foreach(component companion simulators)
+  set(package vela-companion)
+  if(component STREQUAL simulators)
+    set(package vela-companion-simulators)
+  endif()
+  install(FILES ${VELA_PACKAGING_DIR}/copyright ${changelog}.gz DESTINATION share/doc/${package} COMPONENT ${component})
+endforeach()
+
+# `cpack` in the build folder makes vela-companion_<version>_<arch>.deb and
+# vela-companion-simulators_<version>_<arch>.deb.
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL companion simulators)
 set(CPACK_PACKAGE_NAME vela-companion)
 set(CPACK_PACKAGE_VENDOR "Chip Sentinel")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion of the Vela Scanner microchip reader")
-string(CONCAT CPACK_PACKAGE_DESCRIPTION
-       "Downloads the animal microchip numbers read with a Vela Scanner, plugged in\n"
-       "by USB, into its list; copies and saves them, types them into other\n"
-       "applications in keyboard-wedge mode, keeps the owner's registration and\n"
-       "checks for updates. Includes the simulated scanner and web service used\n"
-       "to try it without hardware.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "http://www.chipsentinel.com/")
-# The maker's name; a packager adds the address with
-# -DCPACK_DEBIAN_PACKAGE_MAINTAINER="Name <address>".
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Chip Sentinel" CACHE STRING "Maintainer field of the .deb")
+# A packager of their own build names themselves with -DVELA_PACKAGE_MAINTAINER="Name <address>".
+set(VELA_PACKAGE_MAINTAINER "Chip Sentinel <support@chipsentinel.com>" CACHE STRING "Maintainer field of the packages")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VELA_PACKAGE_MAINTAINER}")
+
+set(CPACK_DEBIAN_COMPANION_PACKAGE_NAME vela-companion)
+set(CPACK_DEBIAN_COMPANION_PACKAGE_SECTION utils)
+string(CONCAT CPACK_DEBIAN_COMPANION_DESCRIPTION
+       "desktop companion of the Vela Scanner microchip reader\n"
+       "Downloads the animal microchip numbers read with a Vela Scanner, plugged in\n"
+       "by USB, into its list; copies and saves them, types them into other\n"
+       "applications in keyboard-wedge mode, keeps the owner's registration and\n"
+       "checks for updates.")
 # Help > User Guide opens the PDF through xdg-open.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+set(CPACK_DEBIAN_COMPANION_PACKAGE_RECOMMENDS "xdg-utils")
+
+set(CPACK_DEBIAN_SIMULATORS_PACKAGE_NAME vela-companion-simulators)
+set(CPACK_DEBIAN_SIMULATORS_PACKAGE_SECTION devel)
+string(CONCAT CPACK_DEBIAN_SIMULATORS_DESCRIPTION
+       "simulated Vela Scanner and web service for the companion\n"
+       "vela-scanner-sim behaves as a Vela Scanner behind a pseudo-terminal and\n"
+       "vela-service-sim as the Chip Sentinel web service on the loopback\n"
+       "address: test tools to try the Vela Scanner companion without hardware.")
+
 find_program(VELA_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(VELA_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6serialport6, libqt6httpserver6, libx11-6, libxtst6")
+  set(CPACK_DEBIAN_COMPANION_PACKAGE_DEPENDS
+      "libc6, libstdc++6, libqt6core6, libqt6gui6, libqt6widgets6, libqt6network6, libqt6serialport6, libx11-6, libxtst6, libcurl4, libquazip1-qt6-1, libexpat1")
+  set(CPACK_DEBIAN_SIMULATORS_PACKAGE_DEPENDS "libc6, libstdc++6, libqt6core6, libqt6network6, libqt6httpserver6")
 endif()
 include(CPack)

@@ -1,18 +1,15 @@
 // vela-scanner-sim: a simulated Vela Scanner behind a pseudo-terminal, for a
 // person or an end-to-end test to plug into the companion.
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/prctl.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -23,6 +20,8 @@
 #include "common/chip_number.h"
 #include "common/numeric_text.h"
 #include "scanner_memory/lost_entry.h"
+#include "sim/scanner/command_input.h"
+#include "sim/scanner/pseudo_terminal_plug.h"
 #include "sim/scanner/scanner_model.h"
 #include "sim/scanner/simulated_line.h"
 #include "sim/scanner/usb_serial_adapter.h"
@@ -31,6 +30,8 @@
 namespace {
 
 using vela::Bytes;
+using vela::sim::CommandInput;
+using vela::sim::PseudoTerminalPlug;
 using vela::sim::ScannerConfig;
 using vela::sim::ScannerModel;
 using vela::sim::SimulatedLine;
@@ -64,8 +65,15 @@ const char* kUsage =
     "  --stop-after N       answer N commands, then stop\n"
     "  --timing FILE        on exit, write when each command's bytes were read and its\n"
     "                       reply written (steady clock, seconds)\n"
-    "Standard input takes: type TEXT (keyboard mode), type-nul TEXT, scan NUMBER, replug, quit.\n"
-    "Every command received is printed, one a line.\n";
+    "  --commands SOURCE    read commands, one a line, from SOURCE: - for standard input,\n"
+    "                       or the path of a named pipe (made when missing), for example\n"
+    "                       echo replug > SOURCE. Without it nothing is read.\n"
+    "Commands:\n"
+    "  type TEXT            in keyboard mode, send TEXT as a chip read (type-nul TEXT: with NULs)\n"
+    "  scan NUMBER          add a scanned chip\n"
+    "  replug [SECONDS]     unplug the scanner and plug it in again after SECONDS (default 2)\n"
+    "  quit                 unplug the scanner and end\n"
+    "Every scanner command received is printed, one a line.\n";
 
 struct Options {
   std::string link;
@@ -78,6 +86,7 @@ struct Options {
   std::optional<std::string> stopAt;
   std::optional<int> stopAfter;
   std::string timingFile;
+  std::optional<std::string> commands;
 };
 
 bool ApplySetting(Options& o, const std::string& key, const std::string& value) {
@@ -153,6 +162,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.stopAfter = static_cast<int>(vela::NumericValue(*value));
     else if (arg == "--timing")
       o.timingFile = *value;
+    else if (arg == "--commands")
+      o.commands = *value;
     else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value))
       return std::nullopt;
   }
@@ -175,23 +186,6 @@ std::string Printable(const Bytes& command) {
   }
   if (command.rfind("FP", 0) == 0) out << " +256 bytes";
   return out.str();
-}
-
-// Opens a pseudo-terminal; the returned master carries the scanner's side.
-// The simulator keeps the terminal side open too, in raw mode, so that the
-// line lives while the companion opens and closes it.
-bool OpenPseudoTerminal(int& master, int& terminal, std::string& name) {
-  master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-  name = ptsname(master);
-  terminal = ::open(name.c_str(), O_RDWR | O_NOCTTY);
-  if (terminal < 0) return false;
-  termios t{};
-  tcgetattr(terminal, &t);
-  cfmakeraw(&t);
-  cfsetspeed(&t, B115200);
-  tcsetattr(terminal, TCSANOW, &t);
-  return true;
 }
 
 // The n-th generated chip: ISO numbers of one country, one after another.
@@ -247,23 +241,58 @@ Bytes ToHost(SimulatedLine& line, std::optional<UsbSerialAdapter>& adapter) {
   return adapter->handOver(Now());
 }
 
-void HandleStdinLine(const std::string& line, ScannerModel& device, bool& quit) {
-  std::istringstream in(line);
+// A scanner on a pseudo-terminal with the commands of a person or a test.
+struct Simulation {
+  ScannerModel& device;
+  SimulatedLine& line;
+  PseudoTerminalPlug& plug;
+  std::optional<UsbSerialAdapter>& adapter;
+  double plugInAt = 0;  // once unplugged by "replug": when it is plugged in again
+  bool quit = false;
+};
+
+// Long enough for the companion, which looks for scanners once a second,
+// to see the port gone.
+constexpr double kReplugSeconds = 2.0;
+
+void Replug(Simulation& s, const std::string& seconds) {
+  s.plug.unplug();
+  s.device.replug();
+  s.line.reconnect(s.device);
+  // Unplugged, the adapter loses what it held.
+  if (s.adapter) {
+    const double latency = s.adapter->latency();
+    s.adapter.emplace(latency);
+  }
+  const double away = seconds.empty() ? kReplugSeconds : vela::NumericValue(seconds);
+  s.plugInAt = Now() + away;
+  std::cout << "unplugged for " << away << " s" << std::endl;
+}
+
+void HandleCommand(const std::string& command, Simulation& s) {
+  std::istringstream in(command);
   std::string verb, text;
   in >> verb;
   std::getline(in >> std::ws, text);
   if (verb == "type" || verb == "type-nul") {
-    if (!device.typeChip(text, verb == "type-nul", verb == "type-nul"))
+    if (!s.device.typeChip(text, verb == "type-nul", verb == "type-nul"))
       std::cout << "not in keyboard mode" << std::endl;
   } else if (verb == "scan") {
-    device.addScannedChip(text);
+    s.device.addScannedChip(text);
   } else if (verb == "replug") {
-    device.replug();
+    Replug(s, text);
   } else if (verb == "quit") {
-    quit = true;
+    s.quit = true;
   } else if (!verb.empty()) {
     std::cout << "unknown: " << verb << std::endl;
   }
+}
+
+bool PlugIn(PseudoTerminalPlug& plug) {
+  std::string error;
+  if (plug.plugIn(error)) return true;
+  std::cerr << "vela-scanner-sim: " << error << std::endl;
+  return false;
 }
 
 }  // namespace
@@ -285,24 +314,21 @@ int main(int argc, char** argv) {
   std::optional<UsbSerialAdapter> adapter;
   if (options->adapterLatency) adapter.emplace(*options->adapterLatency);
 
-  int master = -1, terminal = -1;
-  std::string ptyName;
-  if (!OpenPseudoTerminal(master, terminal, ptyName)) {
-    std::perror("vela-scanner-sim: pseudo-terminal");
+  CommandInput commands;
+  std::string error;
+  if (options->commands && !commands.open(*options->commands, error)) {
+    std::cerr << "vela-scanner-sim: " << error << std::endl;
     return 1;
   }
-  ::unlink(options->link.c_str());
-  if (::symlink(ptyName.c_str(), options->link.c_str()) != 0) {
-    std::perror("vela-scanner-sim: symlink");
-    return 1;
-  }
+  PseudoTerminalPlug plug(options->link);
+  if (!PlugIn(plug)) return 1;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
   std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version " << options->config.version
-            << " at " << options->link << " -> " << ptyName << std::endl;
+            << " at " << options->link << " -> " << plug.terminalName() << std::endl;
 
   // By default the kernel lets a timed wait run up to 50 µs long, to bundle
   // wake-ups; a paced line hands each byte over when it is due. (Real-time
@@ -311,21 +337,19 @@ int main(int argc, char** argv) {
   // ten times later.)
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   TimingLog timing(!options->timingFile.empty());
-  bool quit = false;
-  bool stdinOpen = true;
+  Simulation simulation{.device = device, .line = line, .plug = plug, .adapter = adapter};
   std::size_t printed = 0;
-  std::string stdinBuffer;
-  while (!g_stop && !quit) {
-    const double wait = std::clamp(TimeToWait(line, adapter), 0.0, 0.2);
+  while (!g_stop && !simulation.quit) {
+    double wait = std::clamp(TimeToWait(line, adapter), 0.0, 0.2);
+    if (!plug.pluggedIn()) wait = std::clamp(simulation.plugInAt - Now(), 0.0, wait);
     const timespec timeout{0, static_cast<long>(std::ceil(wait * 1e9))};
-    // A closed standard input is left out: poll would report its hang-up at
-    // every turn, and the loop would spin.
-    pollfd fds[2] = {{master, POLLIN, 0}, {stdinOpen ? STDIN_FILENO : -1, POLLIN, 0}};
+    // Descriptors of -1 (unplugged, no commands) are left out by poll.
+    pollfd fds[2] = {{plug.scannerSide(), POLLIN, 0}, {commands.fd(), POLLIN, 0}};
     if (::ppoll(fds, 2, &timeout, nullptr) < 0) continue;
     const double woke = Now();
     if (fds[0].revents & POLLIN) {
       char buffer[4096];
-      const ssize_t n = ::read(master, buffer, sizeof buffer);
+      const ssize_t n = ::read(plug.scannerSide(), buffer, sizeof buffer);
       if (n > 0) {
         timing.add("read", std::to_string(n), Now());
         const std::size_t before = device.commands().size();
@@ -334,29 +358,20 @@ int main(int argc, char** argv) {
           timing.add("command", device.commands()[c].substr(0, 2), line.lastHostArrival());
       }
     }
-    if (fds[1].revents & (POLLIN | POLLHUP)) {
-      char buffer[1024];
-      const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
-      if (n <= 0)
-        stdinOpen = false;
-      else
-        stdinBuffer.append(buffer, static_cast<std::size_t>(n));
-      for (auto nl = stdinBuffer.find('\n'); nl != std::string::npos; nl = stdinBuffer.find('\n')) {
-        HandleStdinLine(stdinBuffer.substr(0, nl), device, quit);
-        stdinBuffer.erase(0, nl + 1);
-      }
-    }
     for (; printed < device.commands().size(); ++printed)
       std::cout << Printable(device.commands()[printed]) << std::endl;
-    for (Bytes out = ToHost(line, adapter); !out.empty(); out = ToHost(line, adapter)) {
+    if (fds[1].revents & (POLLIN | POLLHUP))
+      for (const std::string& command : commands.readLines()) HandleCommand(command, simulation);
+    if (!plug.pluggedIn() && Now() >= simulation.plugInAt) {
+      if (!PlugIn(plug)) return 1;
+      std::cout << "plugged in at " << options->link << " -> " << plug.terminalName() << std::endl;
+    }
+    for (Bytes out = ToHost(line, adapter); plug.pluggedIn() && !out.empty(); out = ToHost(line, adapter)) {
       timing.add("wake", "-", woke);
       timing.add("write", std::to_string(out.size()), Now());
-      if (::write(master, out.data(), out.size()) < 0) break;
+      if (::write(plug.scannerSide(), out.data(), out.size()) < 0) break;
     }
   }
   timing.save(options->timingFile);
-  ::unlink(options->link.c_str());
-  ::close(terminal);
-  ::close(master);
   return 0;
 }

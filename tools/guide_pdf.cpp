@@ -3,78 +3,52 @@
 //
 //   vela-guide-pdf GUIDE.md OUT.pdf
 //
-// Pictures are named relative to the guide's folder. A picture that cannot be
-// read fails the build rather than leaving a hole in the guide.
+// Pictures are named relative to the guide's folder. The PDF has an outline
+// of the guide's chapters, and its links to "#chapter" jump to the chapter.
+// With SOURCE_DATE_EPOCH set, that is its creation date, and two builds give
+// the same bytes.
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QBuffer>
 #include <QGuiApplication>
-#include <QImage>
-#include <QPageSize>
+#include <QHashSeed>
 #include <QPdfWriter>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextImageFormat>
-#include <QUrl>
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstdlib>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "guide_document.h"
+#include "guide_pages.h"
+#include "pdf_navigation.h"
 
 namespace {
 
-// QTextDocument::print keeps the text 2 cm inside a 2 mm page margin.
-constexpr double kMarginMm = 22.0;
-constexpr double kScreenDpi = 96.0;  // the resolution the document lays pictures out in
-
-// The widest a picture may be, in the document's layout pixels: the text
-// width of an A4 page.
-double TextWidth() {
-  const double widthMm = QPageSize(QPageSize::A4).size(QPageSize::Millimeter).width() - 2 * kMarginMm;
-  return widthMm / 25.4 * kScreenDpi;
+// SOURCE_DATE_EPOCH, the time the reproducible-builds convention gives a
+// build, when set. Exits with a message when it is not a number of seconds.
+std::optional<std::time_t> SourceDateEpoch() {
+  const QByteArray value = qgetenv("SOURCE_DATE_EPOCH");
+  if (value.isEmpty()) return std::nullopt;
+  bool ok = false;
+  const qlonglong seconds = value.toLongLong(&ok);
+  if (!ok || seconds < 0) {
+    std::fprintf(stderr, "vela-guide-pdf: SOURCE_DATE_EPOCH is not a number of seconds: %s\n", value.constData());
+    std::exit(1);
+  }
+  return static_cast<std::time_t>(seconds);
 }
 
-struct Picture {
-  QTextCursor place;
-  QTextImageFormat format;
-};
-
-// Each picture is read into the document, which prints from a copy that
-// finds pictures only there, and gets its natural size, shrunk to the text
-// width when wider. False (after saying which) when one cannot be read.
-bool EmbedPictures(QTextDocument& document) {
-  std::vector<Picture> pictures;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-      const QTextCharFormat format = fragment.fragment().charFormat();
-      if (!format.isImageFormat()) continue;
-      QTextCursor place(&document);
-      place.setPosition(fragment.fragment().position());
-      place.setPosition(fragment.fragment().position() + fragment.fragment().length(), QTextCursor::KeepAnchor);
-      pictures.push_back({place, format.toImageFormat()});
-    }
+// The chapters a reader jumps to: every heading but the guide's title.
+std::vector<guide::Bookmark> Bookmarks(const std::vector<guide::Heading>& headings,
+                                       const std::vector<guide::PagePlace>& places) {
+  std::vector<guide::Bookmark> bookmarks;
+  for (std::size_t i = 0; i < headings.size(); ++i) {
+    if (i == 0 && headings[i].level == 1) continue;
+    bookmarks.push_back({headings[i].title.toStdString(), headings[i].level, headings[i].anchor.toStdString(),
+                         places[i].page, places[i].x, places[i].y});
   }
-  bool allRead = true;
-  for (Picture& picture : pictures) {
-    const QUrl name(picture.format.name());
-    const QImage image = document.resource(QTextDocument::ImageResource, name).value<QImage>();
-    if (image.isNull()) {
-      std::fprintf(stderr, "vela-guide-pdf: cannot read the picture %s\n", qPrintable(picture.format.name()));
-      allRead = false;
-      continue;
-    }
-    document.addResource(QTextDocument::ImageResource, name, image);
-    const double scale = std::min(1.0, TextWidth() / image.width());
-    picture.format.setWidth(image.width() * scale);
-    picture.format.setHeight(image.height() * scale);
-    picture.place.setCharFormat(picture.format);
-  }
-  return allRead;
-}
-
-QString Title(const QTextDocument& document) {
-  const QString title = document.metaInformation(QTextDocument::DocumentTitle);
-  return title.isEmpty() ? document.firstBlock().text() : title;
+  return bookmarks;
 }
 
 }  // namespace
@@ -82,38 +56,38 @@ QString Title(const QTextDocument& document) {
 int main(int argc, char** argv) {
   // Fonts and pictures need a GUI application, but not a screen.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Qt's PDF writer lists the fonts in the order of a hash table; the seed
+  // that is otherwise drawn at random would change it from run to run.
+  QHashSeed::setDeterministicGlobalSeed();
   QGuiApplication app(argc, argv);
   const QStringList arguments = QGuiApplication::arguments();
   if (arguments.size() != 3) {
     std::fprintf(stderr, "usage: vela-guide-pdf GUIDE.md OUT.pdf\n");
     return 2;
   }
-  const QFileInfo guide(arguments[1]);
-  QFile source(guide.filePath());
-  if (!source.open(QIODevice::ReadOnly)) {
-    std::fprintf(stderr, "vela-guide-pdf: cannot read %s\n", qPrintable(guide.filePath()));
-    return 1;
-  }
+  const std::optional<std::time_t> created = SourceDateEpoch();
 
   QTextDocument document;
-  document.setBaseUrl(QUrl::fromLocalFile(guide.absoluteDir().absolutePath() + "/"));
-  QFont font("DejaVu Sans");
-  font.setPointSizeF(10.5);
-  document.setDefaultFont(font);
-  document.setMarkdown(QString::fromUtf8(source.readAll()));
-  if (!EmbedPictures(document)) return 1;
+  if (!guide::ReadGuide(arguments[1], document)) return 1;
+  const std::vector<guide::Heading> headings = guide::Headings(document);
+  std::vector<QTextBlock> headingBlocks;
+  for (const guide::Heading& heading : headings) headingBlocks.push_back(heading.block);
 
-  const QString output = arguments[2];
-  QFile::remove(output);
+  QBuffer printed;
+  printed.open(QIODevice::WriteOnly);
+  std::vector<guide::PagePlace> places;
   {
-    QPdfWriter writer(output);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setTitle(Title(document));
+    QPdfWriter writer(&printed);
+    writer.setTitle(guide::Title(document));
     writer.setCreator("vela-guide-pdf");
-    document.print(&writer);
+    places = guide::PrintPages(document, writer, headingBlocks);
   }
-  if (QFileInfo(output).size() == 0) {
-    std::fprintf(stderr, "vela-guide-pdf: cannot write %s\n", qPrintable(output));
+
+  std::string error;
+  const std::string output = arguments[2].toStdString();
+  if (!guide::WriteWithNavigation(printed.data().toStdString(), Bookmarks(headings, places), created, output, error)) {
+    std::fprintf(stderr, "vela-guide-pdf: %s: %s\n", output.c_str(), error.c_str());
+    std::remove(output.c_str());
     return 1;
   }
   return 0;

@@ -5,8 +5,10 @@ namespace vela::sim {
 SimulatedLine& SimulatedPorts::plug(int number, ScannerModel& device, const std::string& deviceName) {
   Port& port = ports_[number];
   // The line object stays the same across plugs, so references to it hold.
-  if (port.line) port.line->reconnect(device);
-  else port.line = std::make_unique<SimulatedLine>(device, now_);
+  if (port.line)
+    port.line->reconnect(device);
+  else
+    port.line = std::make_unique<SimulatedLine>(device, now_);
   port.deviceName = deviceName.empty() ? "USB Serial Port (COM" + std::to_string(number) + ")" : deviceName;
   port.present = true;
   port.inUse = false;

@@ -19,6 +19,8 @@ class UsbSerialAdapter {
 
   explicit UsbSerialAdapter(double latency) : latency_(latency) {}
 
+  double latency() const { return latency_; }
+
   // Bytes that reached the adapter from the line at `at`.
   void receive(const Bytes& bytes, double at);
   // When the waiting bytes are handed to the host; infinity when none wait.

@@ -289,8 +289,8 @@ TEST_F(MainWindowTest, TrayMessagesAndTheShowCheck) {
   window.hide();
   settings.values["Show"] = "True";
   Child<QTimer>("ShowCheckTimer")->start();
-  QTest::qWait(700);
-  EXPECT_TRUE(window.isVisible());
+  // The check runs every 500 ms; the bound only guards against a hang.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return window.isVisible(); }, 10000));
   EXPECT_EQ(settings.values["Show"], "False");
 
   window.setScannerIcon(ScannerIcon::On, "Vela Scanner connected");

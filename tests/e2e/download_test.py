@@ -1,5 +1,6 @@
-"""A scanner plugged in is found, read and listed; unplugging it is noticed."""
-import time
+"""A scanner plugged in is found, read and listed; unplugging it is noticed,
+and plugging it in again reads it again."""
+import os
 
 import harness
 
@@ -20,12 +21,12 @@ class Download(harness.DesktopTest):
         args = ["--serial", "12345", "--version", "H2"]
         for chip in CHIPS:
             args += ["--chip", chip]
-        started = time.monotonic()
         scanner, _ = self.desktop.scanner(*args)
 
-        self.assertTrue(harness.wait_until(lambda: len(self.list_lines()) == 3, 3),
-                        f"listed within 3 s: {self.list_lines()}")
-        self.assertLess(time.monotonic() - started, 3.5)
+        # Found by the next look for scanners, once a second; how fast is the
+        # benchmarks' business, the bound only guards against a hang (the
+        # sanitizer builds are many times slower).
+        self.assertTrue(harness.wait_until(lambda: len(self.list_lines()) == 3, 30), self.list_lines())
         self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS)
 
         question = "Do you want to clear the scanned chips from memory?"
@@ -49,6 +50,35 @@ class Download(harness.DesktopTest):
             lambda: "Progress: No scanner attached" in harness.labels(), 3),
             harness.labels())
         self.assertIsNone(companion.poll())
+
+    def test_replug_through_the_command_pipe_downloads_again(self):
+        # As the README has a person do it: the simulator in the background
+        # takes its commands from a named pipe.
+        link = os.path.join(self.desktop.root.name, "scanner")
+        pipe = os.path.join(self.desktop.root.name, "scanner.commands")
+        self.desktop.companion("--serial-port", "5=" + link)
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        scanner, _ = self.desktop.scanner("--serial", "12345", "--chip", CHIPS[0], commands=pipe)
+        question = "Do you want to clear the scanned chips from memory?"
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 30))
+        self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS[:1])
+        harness.xdotool("key", "Return")
+        self.assertTrue(harness.wait_until(
+            lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 10))
+
+        with open(pipe, "w") as commands:
+            commands.write(f"scan {CHIPS[1]}\nreplug\n")
+        self.assertTrue(harness.wait_until(lambda: "Progress: No scanner attached" in harness.labels(), 10),
+                        "the companion sees the scanner unplugged")
+        self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 30), "and plugged in again")
+        self.assertEqual([line.split()[0] for line in self.list_lines()], CHIPS[1:2])
+        harness.xdotool("key", "Return")
+
+        with open(pipe, "w") as commands:
+            commands.write("quit\n")
+        output, _ = scanner.communicate(timeout=10)
+        self.assertEqual(output.splitlines().count("PA"), 2, output)
+        self.assertFalse(os.path.exists(pipe), "the pipe the simulator made goes with it")
 
 
 if __name__ == "__main__":

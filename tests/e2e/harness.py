@@ -68,10 +68,12 @@ class Desktop:
     def companion(self, *args, program="vela-companion"):
         return self.start(program, "--data-dir", self.data_dir, *args)
 
-    def scanner(self, *args, program="vela-scanner-sim"):
-        """vela-scanner-sim on a pseudo-terminal; returns the process and its link path."""
+    def scanner(self, *args, program="vela-scanner-sim", commands="-"):
+        """vela-scanner-sim on a pseudo-terminal, taking commands from `commands`:
+        its standard input (process.stdin) or a named pipe; returns the process
+        and its link path."""
         link = os.path.join(self.root.name, "scanner")
-        process = self.start(program, "--link", link, *args, stdin=subprocess.PIPE)
+        process = self.start(program, "--link", link, "--commands", commands, *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
 
@@ -132,6 +134,23 @@ def accessible_tree(application="vela-companion"):
     return []
 
 
+def accessible_windows(application="vela-companion"):
+    """(role, name) of the application's windows on screen, as a screen reader
+    lists them: "frame" for a main window, "dialog", "alert" for a message."""
+    import pyatspi
+
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == application:
+            windows = (app.getChildAtIndex(i) for i in range(app.childCount))
+            return [(window.getRoleName(), window.name or "") for window in windows if window is not None]
+    return []
+
+
+def process_windows(process):
+    """The X windows on screen that belong to a process: its windows, dialogs and open menus."""
+    return xdotool("search", "--onlyvisible", "--pid", str(process.pid)).split()
+
+
 def accessible_names(role, application="vela-companion"):
     return [name for r, name in accessible_tree(application) if r == role]
 
@@ -173,4 +192,5 @@ def main():
     if len(sys.argv) > 2 and sys.argv[1] == "--bin":
         BIN = sys.argv[2]
         del sys.argv[1:3]
-    unittest.main()
+    # Each test on a line of its own, a skipped one with its reason.
+    unittest.main(verbosity=2)

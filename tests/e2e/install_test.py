@@ -1,21 +1,25 @@
-"""The package: the .deb that CPack makes holds the programs and what the
-desktop needs, its dependencies are Debian's, and the program installed from
-it runs: started at login hidden in the tray, it finds a scanner, downloads
-it and opens its own guide."""
+"""The packages: the .deb files that CPack makes, one for the program with
+what the desktop needs and one for the simulators, pass Debian's lintian, the
+program's dependencies are Debian's and leave out the simulators' HTTP
+server, its manual page reads; and the program installed from them runs:
+started at login hidden in the tray, it finds a scanner, downloads it and
+opens its own guide."""
 import configparser
 import glob
 import os
 import re
 import shlex
-import shutil
 import struct
 import subprocess
 import tempfile
+import time
 import unittest
 
 import harness
 
 DESKTOP_ID = "com.chipsentinel.VelaScanner"
+PROGRAM_PACKAGE = "vela-companion"
+SIMULATORS_PACKAGE = "vela-companion-simulators"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 CHIPS = ["964000123456789", "826012345678901"]
 
@@ -58,10 +62,23 @@ class Package(unittest.TestCase):
                                "--config", os.path.join(build, "CPackConfig.cmake")], capture_output=True, text=True)
         if made.returncode != 0:
             raise AssertionError("cpack failed:\n" + made.stdout + made.stderr)
-        (cls.deb,) = glob.glob(os.path.join(cls.scratch.name, "*.deb"))
+        cls.debs = {}
+        for deb in glob.glob(os.path.join(cls.scratch.name, "*.deb")):
+            cls.debs[cls.field(deb, "Package")] = deb
         root = os.path.join(cls.scratch.name, "root")
-        subprocess.run(["dpkg-deb", "-x", cls.deb, root], check=True)
+        for deb in cls.debs.values():
+            subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
         cls.usr = os.path.join(root, "usr")
+
+    @staticmethod
+    def field(deb, name):
+        return subprocess.run(["dpkg-deb", "-f", deb, name], capture_output=True, text=True, check=True).stdout.strip()
+
+    def contents(self, package):
+        """The files of a package, as paths below /usr."""
+        listing = subprocess.run(["dpkg-deb", "-c", self.debs[package]], capture_output=True, text=True,
+                                 check=True).stdout
+        return {line.split()[-1].removeprefix("./usr/") for line in listing.splitlines() if not line.endswith("/")}
 
     @classmethod
     def tearDownClass(cls):
@@ -71,16 +88,26 @@ class Package(unittest.TestCase):
         return os.path.join(self.usr, path)
 
     def test_package_holds_the_programs_and_the_desktop_files(self):
-        programs = ["bin/vela-companion", "bin/vela-scanner-sim", "bin/vela-service-sim"]
-        files = ["share/vela-companion/back.jpg", "share/vela-companion/UserGuide.pdf",
-                 "share/vela-companion/wedge-setup.png", "share/vela-companion/icons/scanner-on-48.png",
-                 "share/vela-companion/icons/scanner-off-48.png",
-                 f"share/applications/{DESKTOP_ID}.desktop", f"share/metainfo/{DESKTOP_ID}.metainfo.xml",
-                 "lib/udev/rules.d/70-vela-scanner.rules"]
-        for path in programs + files:
-            with self.subTest(path=path):
-                self.assertGreater(os.path.getsize(self.installed(path)), 0)
-                self.assertEqual(os.access(self.installed(path), os.X_OK), path in programs)
+        self.assertEqual(sorted(self.debs), [PROGRAM_PACKAGE, SIMULATORS_PACKAGE])
+        programs = {PROGRAM_PACKAGE: ["bin/vela-companion"],
+                    SIMULATORS_PACKAGE: ["bin/vela-scanner-sim", "bin/vela-service-sim"]}
+        files = {PROGRAM_PACKAGE: ["share/vela-companion/back.jpg", "share/vela-companion/UserGuide.pdf",
+                                   "share/vela-companion/wedge-setup.png",
+                                   "share/vela-companion/icons/scanner-on-48.png",
+                                   "share/vela-companion/icons/scanner-off-48.png",
+                                   f"share/applications/{DESKTOP_ID}.desktop",
+                                   f"share/metainfo/{DESKTOP_ID}.metainfo.xml",
+                                   "lib/udev/rules.d/70-vela-scanner.rules",
+                                   "share/man/man1/vela-companion.1.gz"],
+                 SIMULATORS_PACKAGE: ["share/man/man1/vela-scanner-sim.1.gz",
+                                      "share/man/man1/vela-service-sim.1.gz"]}
+        for package in self.debs:
+            files[package] += [f"share/doc/{package}/copyright", f"share/doc/{package}/changelog.gz"]
+            for path in programs[package] + files[package]:
+                with self.subTest(package=package, path=path):
+                    self.assertIn(path, self.contents(package))
+                    self.assertGreater(os.path.getsize(self.installed(path)), 0)
+                    self.assertEqual(os.access(self.installed(path), os.X_OK), path in programs[package])
         for size in ICON_SIZES:
             with self.subTest(icon=size):
                 icon = self.installed(f"share/icons/hicolor/{size}x{size}/apps/{DESKTOP_ID}.png")
@@ -88,11 +115,10 @@ class Package(unittest.TestCase):
 
         desktop_file = self.installed(f"share/applications/{DESKTOP_ID}.desktop")
         metainfo = self.installed(f"share/metainfo/{DESKTOP_ID}.metainfo.xml")
-        validators = [["desktop-file-validate", desktop_file], ["appstreamcli", "validate", "--no-net", metainfo]]
+        validators = [["desktop-file-validate", desktop_file], ["appstreamcli", "validate", "--no-net", metainfo],
+                      ["lintian", "--fail-on", "error", *self.debs.values()]]
         for command in validators:
             with self.subTest(validator=command[0]):
-                if shutil.which(command[0]) is None:
-                    self.skipTest(command[0] + " is not installed")
                 result = subprocess.run(command, capture_output=True, text=True)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
@@ -104,13 +130,33 @@ class Package(unittest.TestCase):
         with open(metainfo, encoding="utf-8") as f:
             self.assertIn(f'<launchable type="desktop-id">{DESKTOP_ID}.desktop</launchable>', f.read())
 
-        depends = subprocess.run(["dpkg-deb", "-f", self.deb, "Depends"], capture_output=True, text=True,
-                                 check=True).stdout
-        self.assertIn("libqt6widgets6", depends)
-        self.assertIn("libqt6serialport6", depends)
-        for clause in depends.split(","):
-            with self.subTest(dependency=clause.strip()):
-                self.assertTrue(any(satisfied(choice) for choice in clause.split("|")), "met by Debian's packages")
+        depends = {package: self.field(deb, "Depends") for package, deb in self.debs.items()}
+        self.assertIn("libqt6widgets6", depends[PROGRAM_PACKAGE])
+        self.assertIn("libqt6serialport6", depends[PROGRAM_PACKAGE])
+        self.assertNotIn("libqt6httpserver6", depends[PROGRAM_PACKAGE], "the simulators' server stays with them")
+        self.assertIn("libqt6httpserver6", depends[SIMULATORS_PACKAGE])
+        for package, clauses in depends.items():
+            for clause in clauses.split(","):
+                with self.subTest(package=package, dependency=clause.strip()):
+                    self.assertTrue(any(satisfied(choice) for choice in clause.split("|")),
+                                    "met by Debian's packages")
+
+    def test_manual_page_lists_every_option_of_the_help(self):
+        page = self.installed("share/man/man1/vela-companion.1.gz")
+        shown = subprocess.run(["man", "--warnings", "-l", page], capture_output=True, text=True,
+                               env=dict(os.environ, MANWIDTH="80"))
+        self.assertEqual((shown.returncode, shown.stderr), (0, ""))
+        text = shown.stdout
+        self.assertRegex(text, r"NAME\s+vela-companion - ")
+        for section in ("SYNOPSIS", "OPTIONS", "FILES"):
+            self.assertIn("\n" + section + "\n", text)
+        usage = subprocess.run([self.installed("bin/vela-companion"), "--help"], capture_output=True, text=True,
+                               check=True).stdout
+        options = set(re.findall(r"--[a-z][a-z-]+", usage))
+        self.assertGreaterEqual(len(options), 8, usage)
+        for option in sorted(options):
+            with self.subTest(option=option):
+                self.assertIn(option, text)
 
     def test_installed_program_started_at_login_downloads_and_opens_its_guide(self):
         desktop = harness.Desktop(accessibility=True)
@@ -131,11 +177,20 @@ class Package(unittest.TestCase):
         at_login = shlex.split(entry["Exec"])
         self.assertEqual(at_login, [program, *options, "--hidden"])
 
-        # As the desktop does at login: the program starts with no window.
-        desktop.start(*at_login)
+        # As the desktop does at login: the program starts with no window. Once
+        # it is known to the screen reader it runs; it then stays hidden past
+        # its first looks for scanners (once a second) and for a second start
+        # (twice a second): no window on screen, none for a screen reader.
+        started = desktop.start(*at_login)
         self.assertTrue(harness.wait_until(lambda: harness.accessible_tree(), 10), "the program runs")
-        self.assertFalse(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 1.5),
-                         "hidden in the tray")
+        shown = set()
+        settled = time.monotonic() + 3
+        while time.monotonic() < settled:
+            shown.update(harness.accessible_windows())
+            shown.update(("X window", window) for window in harness.process_windows(started))
+            time.sleep(0.1)
+        self.assertEqual(shown, set(), "hidden in the tray")
+        self.assertIsNone(started.poll())
 
         # A scanner plugged in brings the window up and is downloaded.
         args = ["--serial", "12345", "--version", "H2"]

@@ -1,7 +1,7 @@
 """The companion over many plug and unplug cycles: every chip of every
-download saved exactly once and in order, no growth of memory or file
-descriptors. VELA_LONG_RUN_CYCLES sets the number of cycles (default 3; the
-recorded run used 500)."""
+download saved exactly once and in order, no descriptor left open and
+resident memory within a bound. VELA_LONG_RUN_CYCLES sets the number of
+cycles (default 3; the recorded run used 500)."""
 import os
 import random
 
@@ -9,6 +9,12 @@ import harness
 
 CYCLES = int(os.environ.get("VELA_LONG_RUN_CYCLES", "3"))
 QUESTION = "Do you want to clear the scanned chips from memory?"
+# Resident memory may grow from the first cycle to the last by a fixed amount
+# (caches first filled later, the allocator's arenas) and a little per cycle
+# (the chip list and log keep every download): a Release build grows by about
+# 12 KiB a cycle, so what grows faster than this is kept by mistake.
+GROWTH_KIB = 2048
+GROWTH_PER_CYCLE_KIB = 64
 
 
 def resident_kib(pid):
@@ -17,6 +23,15 @@ def resident_kib(pid):
             if line.startswith("VmRSS:"):
                 return int(line.split()[1])
     return 0
+
+
+def sanitizer_runtime(pid):
+    """The sanitizer runtime the program runs with, or None. Under one, resident
+    memory is the sanitizer's as much as the program's: AddressSanitizer holds
+    freed memory back in quarantine, and its leak check is the one that counts."""
+    with open(f"/proc/{pid}/maps") as maps:
+        libraries = maps.read()
+    return next((runtime for runtime in ("libasan", "libtsan") if runtime in libraries), None)
 
 
 def open_descriptors(pid):
@@ -72,6 +87,12 @@ class LongRun(harness.DesktopTest):
         with open(os.environ.get("VELA_LONG_RUN_REPORT", os.devnull), "w") as out:
             out.write(report + "\n")
         self.assertLessEqual(descriptors[-1], descriptors[0], "no descriptor is left open per cycle")
+        with self.subTest("resident memory"):
+            runtime = sanitizer_runtime(companion.pid)
+            if runtime:
+                self.skipTest(f"the program runs with {runtime}, whose resident memory is not the program's")
+            self.assertLessEqual(memory[-1] - memory[0], GROWTH_KIB + GROWTH_PER_CYCLE_KIB * (CYCLES - 1),
+                                 "resident memory kept within its bound")
         self.assertIsNone(companion.poll())
 
 
