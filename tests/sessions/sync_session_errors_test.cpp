@@ -54,6 +54,12 @@ struct Machine {
   SyncMachine m;
 };
 
+Codes Join(std::initializer_list<Codes> parts) {
+  Codes all;
+  for (const Codes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
 const std::string kCache = "CSM00012345.csf";
 const std::string kMarker = "CSM00012345.err";
 
@@ -208,37 +214,57 @@ TEST(SyncSessionErrors, PortNumbersAbove254OpenNothing) {
 }
 
 // A list the scanner has no room for: what was cleared stays cleared and the
-// cache says so; no time stamp is written and the user is told.
-TEST(SyncSessionErrors, LostListFullEndsTheSessionWithTheCacheInStepWithTheScanner) {
+// cache says so; no time stamp is written, so the next sync asks for the
+// same changes again. The chips are listed, the cache saved, the scanner
+// cleared and put to sleep as in any session, and the owner is told once.
+TEST(SyncSessionErrors, LostListFullStillListsClearsAndSleepsAndTellsOnce) {
   Machine x(sim::ScannerConfig{12345, "H1"});
   x.SyncOnce();
   // The cache of a scanner whose lost-list region (71387 entries) is full.
   auto cache = x.m.Cache();
   ASSERT_TRUE(cache);
   const std::int32_t capacity = MemoryLayoutForVersion("H1").listEntries();
-  for (std::int32_t p = 3; p < capacity; ++p) cache->LostList[static_cast<std::size_t>(p)] = 1e12 + p;
+  for (std::int32_t p = 3; p < capacity; ++p) cache->LostList[static_cast<std::size_t>(p)] = 827e12 + p;
   cache->LostListCount = capacity;
   x.folder.files[kCache] = EncodeCacheFile(*cache);
   x.PublishChanges();
+  const std::vector<std::string> lines = {"827000000000003       Yes", "826000000000777          "};
   const std::size_t before = x.m.Codes().size();
 
-  x.m.Run();
+  for (int plug = 1; plug <= 2; ++plug) {
+    SCOPED_TRACE("plug " + std::to_string(plug));
+    x.m.device().addScannedChip("827000000000003");
+    x.m.device().addScannedChip("826000000000777");
 
-  EXPECT_EQ(x.m.view.errorBoxes,
-            (std::vector<Box>{{"Lost list full: the scanner has no room for the whole lost-animal list, please contact "
-                               "+44(0) 1632 960471 for assistance",
-                               ""}}));
-  // The removed number's position is cleared in the scanner; nothing else is written.
-  EXPECT_EQ(x.m.CodesFrom(before), (Codes{"SN", "VR", "SC", "TN", "DL", "WR"}));
-  EXPECT_EQ(x.m.device().timeStamp(), 1700000000u);
-  EXPECT_FALSE(MarkerWord(x.folder));
-  EXPECT_FALSE(x.m.sim.port.isOpen());
-  const auto saved = x.m.Cache();
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->CacheTimeStamp, 1700000000);
-  EXPECT_EQ(saved->LostList[0], 0);
-  EXPECT_EQ(saved->LostListCount, capacity);
-  EXPECT_EQ(DecodeLostEntry(&x.m.device().memory()[0]).value, 0);
+    x.m.Run();
+
+    EXPECT_EQ(x.m.view.errorBoxes,
+              (std::vector<Box>{{"Lost list full: the scanner has no room for the whole lost-animal list, please "
+                                 "contact +44(0) 1632 960471 for assistance",
+                                 ""}}));
+    EXPECT_EQ(x.m.view.listLines, lines);
+    EXPECT_TRUE(x.m.ScannedChipsCleared());
+    EXPECT_TRUE(x.m.device().asleep());
+    EXPECT_EQ(x.m.view.statuses.back(), "Progress: Scanner connected, safe to remove");
+    EXPECT_EQ(x.m.device().timeStamp(), 1700000000u);
+    EXPECT_FALSE(MarkerWord(x.folder));
+    EXPECT_FALSE(x.m.sim.port.isOpen());
+    const auto saved = x.m.Cache();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->CacheTimeStamp, 1700000000);
+    EXPECT_EQ(saved->LostList[0], 0);
+    EXPECT_EQ(saved->LostListCount, capacity);
+    EXPECT_EQ(saved->SavedChipValues[0], 827000000000003);
+    EXPECT_EQ(DecodeLostEntry(&x.m.device().memory()[0]).value, 0);
+    x.m.Replug();
+  }
+  // The removed number's position is cleared in the scanner, then nothing
+  // more is written to the list; the next session finds nothing to clear.
+  const Codes clearAndSleep = {"CC", "SE", "SE", "SE", "SE", "EF", "LP"};
+  EXPECT_EQ(x.m.CodesFrom(before), Join({{"SN", "VR", "SC", "TN", "RD", "DL", "WR"},
+                                         clearAndSleep,
+                                         {"SN", "VR", "SC", "TN", "RD", "DL"},
+                                         clearAndSleep}));
 }
 
 }  // namespace
