@@ -553,7 +553,7 @@ TEST(ReadSession, JournalHoldsTheChipsBeforeTheScannerIsErased) {
     m.state.flags.ProgramPending = c.program;
     m.state.sheet.ChipImageLast = 0;
     m.state.sheet.LabelImageLast = 0;
-    std::optional<Bytes> journalAtErase;
+    std::optional<std::optional<Bytes>> journalAtErase;  // as the first erasing command arrived
     m.sim.device.onCommand = [&](const Bytes& command) {
       const std::string code = command.substr(0, 2);
       if ((code == "CE" || code == "CC") && !journalAtErase) journalAtErase = m.File("scans/2026-12-06.txt");
@@ -562,8 +562,9 @@ TEST(ReadSession, JournalHoldsTheChipsBeforeTheScannerIsErased) {
     m.RunSession();
 
     const std::string at = "06/12/26 22:45";
-    EXPECT_EQ(journalAtErase, "964000123456789" + Spaces(4) + at + Spaces(7) + "\r\n" + "4102030405" + Spaces(12) + at +
-                                  Spaces(7) + "\r\n");
+    ASSERT_TRUE(journalAtErase);
+    EXPECT_EQ(*journalAtErase, "964000123456789" + Spaces(4) + at + Spaces(7) + "\r\n" + "4102030405" + Spaces(12) +
+                                   at + Spaces(7) + "\r\n");
     EXPECT_EQ(m.File("scans/2026-12-06.txt"), m.view.keptScanLog);
   }
 }
