@@ -193,6 +193,23 @@ class SyncMachine {
     return CachedEntries(back);
   }
 
+  // Every entry of the scanner's lost-list region up to the last one that is
+  // not erased, read from its flash as it is: an erased entry between
+  // others shows up too (as a number no list holds), where "UP" would stop.
+  std::vector<LostEntry> FlashEntries() const {
+    const MemoryLayout layout = MemoryLayoutForVersion(sim.device.config().version);
+    const auto& memory = sim.device.memory();
+    const auto erased = [&](std::int32_t p) {
+      const auto at = memory.begin() + LostEntryAddress(p);
+      return std::all_of(at, at + MemoryLayout::kLostEntrySize, [](std::uint8_t b) { return b == 0xFF; });
+    };
+    std::int32_t end = layout.listEntries();
+    while (end > 0 && erased(end - 1)) --end;
+    std::vector<LostEntry> entries;
+    for (std::int32_t p = 0; p < end; ++p) entries.push_back(DecodeLostEntry(&memory[LostEntryAddress(p)]));
+    return entries;
+  }
+
   // The organisation texts in the scanner's slots, up to the first empty one.
   std::vector<std::string> OrganisationTexts() {
     const MemoryLayout layout = MemoryLayoutForVersion(sim.device.config().version);
