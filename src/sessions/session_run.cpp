@@ -107,7 +107,8 @@ void SessionRun::NoteRecordsBeyondDownload() { recordsSent_ = ScanRecordCount(c_
 bool SessionRun::KeepScannedChipsForRecordsNotListed() {
   constexpr std::size_t kListable = kDownloadSlots - 1;
   if (recordsSent_ <= kListable) return false;
-  ShowRecordsNotListed(c_.view, recordsSent_, kListable);
+  if (!toldRecordsNotListed_) ShowRecordsNotListed(c_.view, recordsSent_, kListable);
+  toldRecordsNotListed_ = true;
   return true;
 }
 

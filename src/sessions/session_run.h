@@ -45,7 +45,7 @@ class SessionRun {
   // cannot hold (past the 3100th).
   void NoteRecordsBeyondDownload();
   // Those records stay in the scanner: the session does not clear it, and
-  // tells the owner how many were not listed instead. True when so.
+  // tells the owner (once) how many were not listed instead. True when so.
   bool KeepScannedChipsForRecordsNotListed();
 
   // Adds a download's report lines to the day's scan journal, on disk before
@@ -73,6 +73,7 @@ class SessionRun {
 
   bool serialNumberRead_ = false;
   std::size_t recordsSent_ = 0;  // by the last "SC"
+  bool toldRecordsNotListed_ = false;
 };
 
 }  // namespace vela
