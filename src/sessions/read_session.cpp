@@ -93,18 +93,20 @@ class ReadSessionRun : public SessionRun {
     ShowResettingProgress(c_.view, c_.clock, kAfterReset);
   }
 
+  // This erases the lost list's first sector too; the next sync finds it
+  // erased and writes it again from its cache.
   void EraseFirstSector() {
     steps_.Send("DL");
     steps_.Send("SE" + AddressBytes(0));
     c_.clock.pauseMs(500);
   }
 
-  // Writes the chip and label tables of a loaded spreadsheet. The images are
-  // copied under the sheet's lock, so the window can load another sheet
-  // without waiting for the scanner.
-  // The tables take the place of the scanned chips, which are listed first,
-  // and of the lost list: the next sync resets the scanner and writes the
-  // list anew ("ReWrite", left before the erase).
+  // Writes the chip and label tables of a loaded spreadsheet. They take the
+  // place of the scanned chips, which are listed first, and of the lost
+  // list: the next sync resets the scanner and writes the list anew
+  // ("ReWrite", left before the erase). The images are copied under the
+  // sheet's lock, so the window can load another sheet without waiting for
+  // the scanner.
   void ProgramIfPending() {
     if (!flags_.ProgramPending) return;
     KeepDownload();

@@ -82,8 +82,12 @@ class SyncSessionRun : public SessionRun {
   void EndWithSoftwareError(std::optional<std::string> cause = std::nullopt) {
     if (cause) session_.FailedCommand = std::move(*cause);
     ClosePort();
-    ListDownloadAtRisk();
     // Best effort: the box below already tells the user something failed.
+    try {
+      ListDownloadAtRisk();
+    } catch (...) {
+      // The chips are in the day's journal all the same.
+    }
     if (ListOwed() && serialNumberRead()) LeaveRecoveryMarker(c_.folder, session_.SerialNumber, kMarkerReWrite);
     ShowSoftwareError(c_.view, session_.FailedCommand);
   }
