@@ -41,8 +41,8 @@ class SessionRun {
   // keyboard-wedge output started on the port and the window hidden.
   void PutScannerAway();
 
-  // Counts the records of the "SC" reply just received that a download
-  // cannot hold (past the 3100th).
+  // Notes how many records the "SC" reply just received holds, also past
+  // the 3100th, the last a download keeps.
   void NoteRecordsBeyondDownload();
   // Those records stay in the scanner: the session does not clear it, and
   // tells the owner (once) how many were not listed instead. True when so.
