@@ -66,8 +66,12 @@ class TimedAppFolder : public AppFolder {
   bool write(const std::string& name, const Bytes& content) override {
     return files([&] { return folder_.write(name, content); });
   }
+  bool append(const std::string& name, const Bytes& content) override {
+    return files([&] { return folder_.append(name, content); });
+  }
   bool exists(const std::string& name) override { return folder_.exists(name); }
   bool remove(const std::string& name) override { return folder_.remove(name); }
+  std::vector<std::string> names() override { return folder_.names(); }
   std::string fullPath(const std::string& name) override { return folder_.fullPath(name); }
 
   CallTime files;

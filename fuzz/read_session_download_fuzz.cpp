@@ -1,19 +1,19 @@
 // A whole read session with a simulated scanner whose reply to "SC" is the
 // input followed by the six 255 bytes that end it: the records are decoded,
 // stored and listed as in the field. The scanner answers every command, so
-// the session must end without an error box: the session turns any
-// exception into a "Software Error" box, which would hide a decoding fault.
+// the session must end without an error box but the one telling of records
+// past the 3100 a download holds: the session turns any exception into a
+// "Software Error" box, which would hide a decoding fault.
 #include <cstddef>
 #include <cstdint>
 
 #include "common/chip_number.h"
 #include "fuzz_check.h"
-#include "platform/file_app_folder.h"
 #include "sessions/read_session.h"
 #include "support/fake_session_view.h"
 #include "support/fixed_date_time.h"
+#include "support/memory_app_folder.h"
 #include "support/simulated_scanner.h"
-#include "support/temp_folder.h"
 
 namespace {
 // A reply this long no longer fits the reply buffer; the session then fails
@@ -42,8 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // changes only its session part, which starts afresh.
   static StateWithListsToMatch shared;
   AppState& state = shared.state;
-  static test::TempFolder appFolder;
-  static FileAppFolder folder(appFolder.path());
+  // Each session adds its download to the day's scan journal: a folder of
+  // its own keeps the journal from growing over the run.
+  test::MemoryAppFolder folder;
   state.session = SessionState{};
 
   test::SimulatedScanner sim;
@@ -54,7 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   test::FixedDateTime dateTime;
   ReadSession({state, link, sim.port, sim.clock, view, folder, dateTime}, test::SimulatedScanner::kPort);
 
-  VELA_FUZZ_CHECK(view.errorBoxes.empty());
+  constexpr std::size_t kRecordBytes = 6;
+  constexpr std::size_t kListable = kDownloadSlots - 1;
+  VELA_FUZZ_CHECK(view.errorBoxes.size() <= 1);
+  for (const test::FakeSessionView::Box& box : view.errorBoxes) {
+    VELA_FUZZ_CHECK(box.text.starts_with("The scanner sent ") && size > kListable * kRecordBytes);
+  }
   // One list line at most per record.
   VELA_FUZZ_CHECK(view.keptChips.size() <= size / 6 + 1);
   return 0;

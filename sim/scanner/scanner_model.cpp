@@ -109,6 +109,7 @@ void ScannerModel::receive(const Bytes& bytes) {
   Bytes pageData;
   while (TakeCommand(command, pageData)) {
     commands_.push_back(command);
+    if (onCommand) onCommand(command);
     const std::string code = command.substr(0, 2);
     if (silentFrom_ && *silentFrom_ == code) silent_ = true;
     if (answersLeft_ && (*answersLeft_)-- <= 0) silent_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -64,6 +65,8 @@ class ScannerModel {
 
   // Every command received, code and arguments (a page write without its data).
   const std::vector<Bytes>& commands() const { return commands_; }
+  // Called with each command as it arrives, before the scanner carries it out.
+  std::function<void(const Bytes& command)> onCommand;
   std::vector<std::string> commandCodes() const;
 
  private:

@@ -3,14 +3,15 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/bytes.h"
 
 namespace vela {
 
 // The files the program keeps in its application folder (registration,
-// cache and recovery marker files, downloaded installer), named without a
-// folder.
+// cache and recovery marker files, downloaded installer, the scan journal),
+// named relative to the folder.
 class AppFolder {
  public:
   virtual ~AppFolder() = default;
@@ -23,9 +24,14 @@ class AppFolder {
   // Replaces the whole content. The old content stays intact until the new
   // one is completely on disk. False when it could not be written.
   virtual bool write(const std::string& name, const Bytes& content) = 0;
+  // Adds to the end of the file, creating it (and a folder its name holds)
+  // when missing; the bytes are on disk when it returns true.
+  virtual bool append(const std::string& name, const Bytes& content) = 0;
   virtual bool exists(const std::string& name) = 0;
   // True when the file is gone afterwards (also when it never existed).
   virtual bool remove(const std::string& name) = 0;
+  // The names of the files directly in the application folder.
+  virtual std::vector<std::string> names() = 0;
   virtual std::string fullPath(const std::string& name) = 0;
 };
 

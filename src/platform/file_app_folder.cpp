@@ -4,8 +4,10 @@
 #include <fstream>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/durable_append.h"
 
 namespace vela {
 
@@ -46,6 +48,10 @@ bool FileAppFolder::write(const std::string& name, const Bytes& content) {
   return WriteFileAtomically(folder_ / name, content);
 }
 
+bool FileAppFolder::append(const std::string& name, const Bytes& content) {
+  return AppendFileDurably(folder_ / name, content);
+}
+
 bool FileAppFolder::exists(const std::string& name) {
   std::error_code ignored;
   return std::filesystem::is_regular_file(folder_ / name, ignored);
@@ -55,6 +61,16 @@ bool FileAppFolder::remove(const std::string& name) {
   std::error_code error;
   std::filesystem::remove(folder_ / name, error);
   return !error;
+}
+
+std::vector<std::string> FileAppFolder::names() {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder_, error), end; !error && entry != end; entry.increment(error)) {
+    std::error_code notAFile;
+    if (entry->is_regular_file(notAFile)) found.push_back(entry->path().filename().string());
+  }
+  return found;
 }
 
 std::string FileAppFolder::fullPath(const std::string& name) { return (folder_ / name).string(); }

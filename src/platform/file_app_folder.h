@@ -14,8 +14,10 @@ class FileAppFolder : public AppFolder {
   std::optional<Bytes> read(const std::string& name) override;
   std::optional<Bytes> readStart(const std::string& name, std::size_t maxBytes) override;
   bool write(const std::string& name, const Bytes& content) override;
+  bool append(const std::string& name, const Bytes& content) override;
   bool exists(const std::string& name) override;
   bool remove(const std::string& name) override;
+  std::vector<std::string> names() override;
   std::string fullPath(const std::string& name) override;
 
  private:

@@ -6,6 +6,7 @@
 #include "registration/country_table.h"
 #include "registration/locale_country.h"
 #include "registration/registration_file.h"
+#include "scanner_memory/recovery_marker.h"
 
 namespace vela {
 namespace {
@@ -140,6 +141,13 @@ void RegistrationForm::ReportCountryChange() {
       "in.",
       "", BoxIcon::None, BoxButtons::Ok);
   s_.state.flags.ResetPending = true;
+  // ResetPending serves the next scanner and is forgotten at a restart; every
+  // scanner holding a list from this computer needs the new country's.
+  if (MarkCachedScannersForRebuild(s_.folder)) return;
+  s_.dialogs.messageBox(
+      "The change of country could not be noted for every scanner: the file of a scanner in the program's data "
+      "folder cannot be written. Reset each scanner with Advanced > Reset Scanner when you next plug it in.",
+      "Country not noted", BoxIcon::Exclamation, BoxButtons::Ok);
 }
 
 }  // namespace vela

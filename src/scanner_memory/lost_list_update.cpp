@@ -141,6 +141,7 @@ class Update {
   bool WriteClearedPositions() {
     for (std::size_t n = 0; n < cleared_.size(); ++n) {
       Verbose("Progress: Chip Sentinel Writing" + std::to_string(n));
+      Changing();
       if (WriteLostEntry(writer_.link, cleared_[n], IsoChip{}, 0)) return Fail(kClearStep);
     }
     return false;
@@ -184,6 +185,7 @@ class Update {
     for (std::size_t sector = 0; sector < marks_.size(); ++sector) {
       if (marks_[sector] != kRewrite) continue;
       const auto address = static_cast<std::uint32_t>(sector) * MemoryLayout::kSectorSize;
+      Changing();
       if (writer_.link.SendCommand("SE" + AddressBytes(address))) return Fail(kEraseStep);
     }
     return false;
@@ -200,6 +202,7 @@ class Update {
         continue;
       }
       Verbose("Progress: Chip Sentinel removing" + std::to_string(j));
+      Changing();
       if (WriteLostEntry(writer_.link, j, LostEntryChip(Value(j)), Status(j))) return Fail(kRewriteStep);
     }
     return false;
@@ -217,6 +220,7 @@ class Update {
       if (!(number.value > 0)) continue;
       Value(i) = number.value;
       Status(i) = number.status;
+      Changing();
       if (WriteLostEntry(writer_.link, i, LostEntryChip(number.value), number.status)) return Fail(kAppendStep);
       ++i;
       if (b % 100 == 0) writer_.status.showStatus("Progress: Chip Sentinel sector" + std::to_string(i));
@@ -227,6 +231,10 @@ class Update {
   bool IsFillableHole(std::int32_t position) { return Value(position) == 0 && !EntryStraddlesSectors(position); }
   double& Value(std::int32_t position) { return lost_.LostList[static_cast<std::size_t>(position)]; }
   std::int16_t& Status(std::int32_t position) { return lost_.LostStatus[static_cast<std::size_t>(position)]; }
+
+  void Changing() {
+    if (writer_.changing) writer_.changing();
+  }
 
   void Verbose(const std::string& caption) {
     if (writer_.verbose) writer_.status.showStatus(caption);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,9 @@ struct LostListWriter {
   StatusLine& status;
   MemoryLayout layout;
   bool verbose = false;  // test mode: a caption for every write
+  // Told before each command that changes the scanner's list is sent: from
+  // then on the scanner may hold what no cache file records yet.
+  std::function<void()> changing = nullptr;
 };
 
 // Merges the changes into the host's list and the scanner's memory: numbers

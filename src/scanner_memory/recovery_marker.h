@@ -24,8 +24,19 @@ std::string ScannerFileName(double serialNumber, const std::string& extension);
 // CSM + eight digits + ".err".
 std::string RecoveryMarkerFileName(double serialNumber);
 
-// Replaces the scanner's marker file with the word chosen for the failed
-// step, alone and with no line end. False when it could not be written.
-bool WriteRecoveryMarker(AppFolder& folder, double serialNumber, const std::string& failedCommand);
+// Leaves `word` in the scanner's marker file, alone and with no line end,
+// unless the file already asks for more: "ReWrite" (a reset, whose full
+// erase also clears the scanned chips) outranks "ClearScan", which outranks
+// "ok" and any other text. A repair that one failed session left owed is so
+// never forgotten because a later session failed too. False when the file
+// could not be written.
+bool LeaveRecoveryMarker(AppFolder& folder, double serialNumber, const std::string& word);
+
+// After a change of the owner's country every lost list this computer has
+// put into a scanner is the old country's: each scanner with a cache file
+// (CSM + eight digits + ".csf") is left "ReWrite", so that its next sync
+// resets it and writes the new country's list, after a restart of the
+// program too. False when a marker could not be written.
+bool MarkCachedScannersForRebuild(AppFolder& folder);
 
 }  // namespace vela

@@ -18,13 +18,17 @@ std::string Gap(const std::string& chip) { return std::string(chip.size() == kIs
 
 }  // namespace
 
-std::string DownloadTimeText(DateTimeSource& dateTime) {
-  const LocalDateTime when = dateTime.now();
-  const DateTimeSeparators separators = dateTime.separators();
+std::string DownloadTimeText(const LocalDateTime& when, const DateTimeSeparators& separators) {
   return FormatDate(when, separators.date) + " " + FormatTime(when, separators.time);
 }
 
 std::string ListLine(const std::string& chip, const std::string& remark) { return chip + Gap(chip) + remark; }
+
+std::string ReportLines(const std::vector<ListedChip>& chips, const std::string& downloadTime) {
+  std::string lines;
+  for (const ListedChip& listed : chips) lines += ReportLine(listed.chip, downloadTime, listed.remark);
+  return lines;
+}
 
 ChipListRefresh::ChipListRefresh(SessionState& session, SessionView& view, std::string downloadTime)
     : session_(session), view_(view), downloadTime_(std::move(downloadTime)) {

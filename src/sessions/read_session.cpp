@@ -40,7 +40,7 @@ class ReadSessionRun : public SessionRun {
       ResetIfPending();
       EraseFirstSector();
       ProgramIfPending();
-      RefreshChipList();
+      KeepDownload();
       AskToClearScannedChips();
       PutScannerAway();
     } catch (const StepFailed&) {
@@ -64,6 +64,7 @@ class ReadSessionRun : public SessionRun {
   // beyond the 3100th are dropped.
   void DownloadScannedChips() {
     steps_.Send("SC");
+    NoteRecordsBeyondDownload();
     ForEachScanRecord(c_.link.exchange(), [this](std::size_t k, const ScanRecord& record) {
       const DecodedChip chip = DecodeScanRecord(record);
       session_.DownloadedChips[k] = chip.text;
@@ -76,24 +77,40 @@ class ReadSessionRun : public SessionRun {
     ShowVerbose("Got scanned chips");
   }
 
+  // The full erase takes the scanned chips and the lost list with it. The
+  // chips are listed first; the cache file, which describes a list the
+  // scanner no longer holds, goes, so that the next sync rebuilds it from
+  // the empty list and asks for the whole list. A reset cut short leaves
+  // "ReWrite": it is owed, also to a later run of the program.
   void ResetIfPending() {
     if (!flags_.ResetPending) return;
+    KeepDownload();
+    listUnsettled_ = true;
+    RemoveCacheFile();
     SendMemoryReset(steps_);
     flags_.ResetPending = false;
+    listUnsettled_ = false;
     ShowResettingProgress(c_.view, c_.clock, kAfterReset);
   }
 
+  // This erases the lost list's first sector too; the next sync finds it
+  // erased and writes it again from its cache.
   void EraseFirstSector() {
     steps_.Send("DL");
     steps_.Send("SE" + AddressBytes(0));
     c_.clock.pauseMs(500);
   }
 
-  // Writes the chip and label tables of a loaded spreadsheet. The images are
-  // copied under the sheet's lock, so the window can load another sheet
-  // without waiting for the scanner.
+  // Writes the chip and label tables of a loaded spreadsheet. They take the
+  // place of the scanned chips, which are listed first, and of the lost
+  // list: the next sync resets the scanner and writes the list anew
+  // ("ReWrite", left before the erase). The images are copied under the
+  // sheet's lock, so the window can load another sheet without waiting for
+  // the scanner.
   void ProgramIfPending() {
     if (!flags_.ProgramPending) return;
+    KeepDownload();
+    LeaveMarker(kMarkerReWrite);
     steps_.Send("DL");
     steps_.Send("WE");
     steps_.Send("CE");
@@ -126,9 +143,9 @@ class ReadSessionRun : public SessionRun {
   // One line per chip up to the first empty entry; three-group chips
   // without a remark, hexadecimal chips marked when lost, ISO chips with
   // their spreadsheet label. Chip texts of other lengths are not listed.
-  void RefreshChipList() {
+  void RefreshChipList(const LocalDateTime& when) {
     ChipRemarks remarks(c_.state.lost, c_.state.sheet, session_.DownloadedChips);
-    ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
+    ChipListRefresh list(session_, c_.view, DownloadTimeText(when, c_.dateTime.separators()));
     for (std::size_t k = 1; k < kDownloadSlots; ++k) {
       const std::string& chip = session_.DownloadedChips[k];
       if (chip.empty()) break;
@@ -143,20 +160,40 @@ class ReadSessionRun : public SessionRun {
     list.Finish();
   }
 
+  // The download reaches the list, the run's scan log and the day's journal
+  // before anything can erase it from the scanner: the clear, or the full
+  // erase of a reset or a programming run. Once a session.
+  void KeepDownload() {
+    if (downloadKept_) return;
+    downloadKept_ = true;
+    const LocalDateTime now = c_.dateTime.now();
+    RefreshChipList(now);
+    AddToJournal(now, session_.SessionText);
+  }
+
   void AskToClearScannedChips() {
+    if (KeepScannedChipsForRecordsNotListed()) return;
     if (!c_.view.askYesNo("Do you want to clear the scanned chips from memory?", "Clearing Scanned Chips")) return;
     SendScanAreaClear(steps_, session_.ScanAreaBank);
   }
 
   // The scanner stopped answering: tell the user and leave the marker that
-  // tells the next sync session what to repair. Without a serial number there
-  // is no scanner to leave it for. A marker that cannot be written ends the
-  // session without a further message.
+  // tells the next sync session what to repair (never replacing one that
+  // asks for more). Without a serial number there is no scanner to leave it
+  // for. A marker that cannot be written ends the session without a further
+  // message.
   void TakeFailurePath() {
     ClosePort();
     ShowUsbFail(c_.view, session_.FailedCommand);
-    if (serialNumberRead()) WriteRecoveryMarker(c_.folder, session_.SerialNumber, session_.FailedCommand);
+    if (!serialNumberRead()) return;
+    const std::string word = listUnsettled_ ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+    LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word);
   }
+
+  bool downloadKept_ = false;
+  // From the start of a reset until its time stamp is written the scanner's
+  // list is neither the old one nor the empty one.
+  bool listUnsettled_ = false;
 };
 
 }  // namespace

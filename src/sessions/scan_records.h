@@ -14,4 +14,7 @@ namespace vela {
 // records are visited; more would not fit the download tables.
 void ForEachScanRecord(const ExchangeState& reply, const std::function<void(std::size_t k, const ScanRecord&)>& visit);
 
+// How many records the reply holds, also past the 3100th.
+std::size_t ScanRecordCount(const ExchangeState& reply);
+
 }  // namespace vela

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "sessions/session_view.h"
@@ -16,5 +17,12 @@ void ShowSoftwareError(SessionView& view, const std::string& failedCommand);
 
 // The scanner's memory has no room for the whole lost-animal list.
 void ShowLostListFull(SessionView& view);
+
+// The scanner sent `sent` chip records, more than a download holds: those
+// past the last one listed stay in the scanner, which is not cleared.
+void ShowRecordsNotListed(SessionView& view, std::size_t sent, std::size_t listed);
+
+// A download's chips could not be added to the scan journal at `path`.
+void ShowJournalNotWritten(SessionView& view, const std::string& path);
 
 }  // namespace vela

@@ -4,6 +4,12 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "chips/scan_journal.h"
+#include "scanner_memory/cache_file.h"
+#include "scanner_memory/recovery_marker.h"
+#include "sessions/scan_records.h"
+#include "sessions/session_errors.h"
+
 namespace vela {
 namespace {
 
@@ -43,6 +49,7 @@ std::string SessionRun::ReadSerialNumber() {
   steps_.Send("SN");
   session_.SerialNumber = ReplyByte(0) * 65536.0 + ReplyByte(1) * 256.0 + ReplyByte(2);
   serialNumberRead_ = true;
+  c_.view.showScannerIdentity(session_.SerialNumber, session_.ScannerVersion);
   const std::string shown = std::to_string(static_cast<std::int64_t>(session_.SerialNumber + kShownSerialOffset));
   if (flags_.TestMode) {
     c_.view.showStatus("Progress: Got Serial number");
@@ -55,13 +62,13 @@ void SessionRun::ReadVersion() {
   steps_.Send("VR");
   session_.ScannerVersion.assign(1, static_cast<char>(ReplyByte(0)));
   session_.ScannerVersion += std::to_string(ReplyByte(1));
+  c_.view.showScannerIdentity(session_.SerialNumber, session_.ScannerVersion);
   if (session_.ScannerVersion != "H1") {
     session_.ScanAreaBank = 31;
     steps_.Send("VY" + MakeBytes({2}));
   } else {
     session_.ScanAreaBank = 7;
   }
-  c_.view.showScannerIdentity(session_.SerialNumber, session_.ScannerVersion);
   c_.view.setWedgeItemEnabled(IsKeyboardWedgeVersion(session_.ScannerVersion));
 }
 
@@ -93,6 +100,35 @@ void SessionRun::ChooseKeyboardMode() {
     c_.view.removeWedgeCheckMark();
   }
   if (session_.WedgeMode) steps_.Send("RO" + MakeBytes({1}), "KW");
+}
+
+void SessionRun::NoteRecordsBeyondDownload() { recordsSent_ = ScanRecordCount(c_.link.exchange()); }
+
+bool SessionRun::KeepScannedChipsForRecordsNotListed() {
+  constexpr std::size_t kListable = kDownloadSlots - 1;
+  if (recordsSent_ <= kListable) return false;
+  if (!toldRecordsNotListed_) ShowRecordsNotListed(c_.view, recordsSent_, kListable);
+  toldRecordsNotListed_ = true;
+  return true;
+}
+
+void SessionRun::AddToJournal(const LocalDateTime& when, const std::string& reportLines) {
+  if (!AddToScanJournal(c_.folder, when, reportLines))
+    ShowJournalNotWritten(c_.view, c_.folder.fullPath(ScanJournalName(when)));
+}
+
+void SessionRun::RemoveCacheFile() {
+  const std::string name = CacheFileName(session_.SerialNumber);
+  if (!c_.folder.exists(name)) return;
+  session_.FailedCommand = "Can't delete file " + c_.folder.fullPath(name);
+  if (!c_.folder.remove(name)) throw std::runtime_error(session_.FailedCommand);
+  session_.FailedCommand.clear();
+}
+
+void SessionRun::LeaveMarker(const std::string& word) {
+  session_.FailedCommand = "Can't write file " + c_.folder.fullPath(RecoveryMarkerFileName(session_.SerialNumber));
+  if (!LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word)) throw std::runtime_error(session_.FailedCommand);
+  session_.FailedCommand.clear();
 }
 
 int SessionRun::ReplyByte(std::size_t index) const { return c_.link.exchange().ReplyBuffer[index]; }

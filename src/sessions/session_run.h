@@ -41,6 +41,24 @@ class SessionRun {
   // keyboard-wedge output started on the port and the window hidden.
   void PutScannerAway();
 
+  // Notes how many records the "SC" reply just received holds, also past
+  // the 3100th, the last a download keeps.
+  void NoteRecordsBeyondDownload();
+  // Those records stay in the scanner: the session does not clear it, and
+  // tells the owner (once) how many were not listed instead. True when so.
+  bool KeepScannedChipsForRecordsNotListed();
+
+  // Adds a download's report lines to the day's scan journal, on disk before
+  // it returns; tells the owner when they could not be written.
+  void AddToJournal(const LocalDateTime& when, const std::string& reportLines);
+
+  // Removes this scanner's cache file when there is one. A file that cannot
+  // be removed throws, naming it in FailedCommand.
+  void RemoveCacheFile();
+  // Leaves `word` in this scanner's marker file (see LeaveRecoveryMarker).
+  // A file that cannot be written throws, naming it in FailedCommand.
+  void LeaveMarker(const std::string& word);
+
   int ReplyByte(std::size_t index) const;
   bool serialNumberRead() const { return serialNumberRead_; }
 
@@ -54,6 +72,8 @@ class SessionRun {
   void ChooseKeyboardMode();
 
   bool serialNumberRead_ = false;
+  std::size_t recordsSent_ = 0;  // by the last "SC"
+  bool toldRecordsNotListed_ = false;
 };
 
 }  // namespace vela

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "scanner_memory/cache_file.h"
+#include "scanner_memory/lost_entry.h"
 #include "scanner_memory/lost_list_readback.h"
 #include "scanner_memory/lost_list_update.h"
 #include "scanner_memory/memory_layout.h"
@@ -34,9 +35,6 @@ constexpr const char* kRecoverFromFail = "Recover from fail, please contact +44(
 // The scanner keeps its time stamp in four bytes.
 constexpr double kTimeStampLimit = 4294967296.0;
 
-// The scanner's lost-list region has no room for the changes.
-struct LostListFull {};
-
 class SyncSessionRun : public SessionRun {
  public:
   SyncSessionRun(const SessionContext& context, WebService& service, int port)
@@ -53,16 +51,19 @@ class SyncSessionRun : public SessionRun {
       HandleRecoveryMarker();
       ResetIfPending();
       ReadTimeStamp();
-      if (!CacheHoldsScannerList()) {
+      if (CacheHoldsScannerList()) {
+        RepairErasedFirstSector();
+      } else {
         RebuildCacheFromScanner();
         Register();
       }
       ShowLastUpdate();
       UploadScans();
       if (std::optional<LostListChanges> changes = DownloadLostListChanges()) {
-        UpdateScannerList(std::move(*changes));
-        WriteOrganisationTexts();
-        WriteTimeStamp();
+        if (UpdateScannerList(std::move(*changes))) {
+          WriteOrganisationTexts();
+          WriteTimeStamp();
+        }
         RecountLostList();
       }
       RefreshChipList();
@@ -70,10 +71,10 @@ class SyncSessionRun : public SessionRun {
       WriteCacheFile();
       ClearScannedChips();
       PutScannerAway();
+      if (CountryChanged()) LeaveMarker(kMarkerReWrite);
+      TellListFull();
     } catch (const StepFailed&) {
       TakeFailurePath();
-    } catch (const LostListFull&) {
-      EndWithListFull();
     }
   }
 
@@ -82,7 +83,12 @@ class SyncSessionRun : public SessionRun {
     if (cause) session_.FailedCommand = std::move(*cause);
     ClosePort();
     // Best effort: the box below already tells the user something failed.
-    if (listUnsettled_ && serialNumberRead()) c_.folder.write(MarkerFile(), kMarkerReWrite);
+    try {
+      ListDownloadAtRisk();
+    } catch (...) {
+      // The chips are in the day's journal all the same.
+    }
+    if (ListOwed() && serialNumberRead()) LeaveRecoveryMarker(c_.folder, session_.SerialNumber, kMarkerReWrite);
     ShowSoftwareError(c_.view, session_.FailedCommand);
   }
 
@@ -102,19 +108,23 @@ class SyncSessionRun : public SessionRun {
 
   void DownloadScannedChips() {
     steps_.Send("SC");
+    NoteRecordsBeyondDownload();
     uploadText_ = ScanUploadText(session_.SerialNumber, StoreSyncDownload(c_.link.exchange(), session_));
     ShowVerbose("Got scanned chips");
   }
 
   // What a failed earlier session left undone: "ReWrite" asks for a reset,
   // "ClearScan" clears the scanned chips again before anything else is
-  // written. The marker is removed once dealt with; a failed repair leaves
-  // it again.
+  // written, the download safe first. The marker is removed once dealt
+  // with; a failed repair leaves it again. A scanner holding chips no
+  // download can list is not cleared: the marker waits.
   void HandleRecoveryMarker() {
     if (!c_.folder.exists(MarkerFile())) return;
     const Bytes word = ReadFile(MarkerFile());
     if (word == kMarkerReWrite) flags_.ResetPending = true;
     if (word == kMarkerClearScan) {
+      if (KeepScannedChipsForRecordsNotListed()) return;
+      SecureDownload();
       steps_.Send("DL");
       SendScanAreaClear(steps_, session_.ScanAreaBank);
     }
@@ -126,8 +136,9 @@ class SyncSessionRun : public SessionRun {
   // reset is done it is owed, also to a later run of the program.
   void ResetIfPending() {
     if (!flags_.ResetPending) return;
+    SecureDownload();
     listUnsettled_ = true;
-    if (c_.folder.exists(CacheFile())) RemoveFile(CacheFile());
+    RemoveCacheFile();
     SendMemoryReset(steps_);
     listUnsettled_ = false;
     flags_.ResetPending = false;
@@ -152,6 +163,30 @@ class SyncSessionRun : public SessionRun {
       throw StepFailed{};
     }
     return lost_.CacheTimeStamp == lost_.ScannerTimeStamp;
+  }
+
+  // A read session erases the lost list's first sector ("SE" at 0), on this
+  // computer or another, and leaves the time stamp as it was. When the
+  // scanner's first entries read back erased although the cache holds a
+  // list, the entries of that sector are written again from the cache
+  // before anything else changes. Entry 585 runs into the next sector: its
+  // bytes there are written again with the values they hold.
+  void RepairErasedFirstSector() {
+    if (lost_.LostListCount <= 0) return;
+    steps_.Send("RD" + AddressBytes(0));
+    const auto& reply = c_.link.exchange().ReplyBuffer;
+    constexpr std::size_t kRead = 32;
+    if (!std::all_of(reply.begin(), reply.begin() + kRead, [](std::uint8_t b) { return b == 0xFF; })) return;
+    listUnsettled_ = true;
+    steps_.Send("DL");
+    for (std::int32_t p = 0; p < lost_.LostListCount && SectorOfEntry(p) == 0; ++p) {
+      const auto at = static_cast<std::size_t>(p);
+      if (WriteLostEntry(c_.link, p, LostEntryChip(lost_.LostList[at]), lost_.LostStatus[at])) {
+        session_.FailedCommand = kRewriteStep;
+        throw StepFailed{};
+      }
+    }
+    listUnsettled_ = false;
   }
 
   bool LoadCache() {
@@ -204,12 +239,17 @@ class SyncSessionRun : public SessionRun {
     return changes;
   }
 
-  void UpdateScannerList(LostListChanges changes) {
-    if (!changes.AddedNumbers.empty() || !changes.RemovedNumbers.empty()) listUnsettled_ = true;
-    const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode};
-    if (!UpdateLostList(writer, std::move(changes), lost_, session_.FailedCommand)) return;
-    if (session_.FailedCommand == kListFullStep) throw LostListFull{};
-    throw StepFailed{};
+  // False when the scanner has no room for the list: what was cleared
+  // stays cleared and the rest waits; the organisation texts and the time
+  // stamp are left as they are, so that the next sync asks for the same
+  // changes again.
+  bool UpdateScannerList(LostListChanges changes) {
+    const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode, [this] { listUnsettled_ = true; }};
+    if (!UpdateLostList(writer, std::move(changes), lost_, session_.FailedCommand)) return true;
+    if (session_.FailedCommand != kListFullStep) throw StepFailed{};
+    session_.FailedCommand.clear();
+    listFull_ = true;
+    return false;
   }
 
   void WriteOrganisationTexts() {
@@ -242,23 +282,50 @@ class SyncSessionRun : public SessionRun {
   }
 
   // One line per hexadecimal or ISO chip up to the first empty entry, "Yes"
-  // when the chip is on the lost list.
-  void RefreshChipList() {
+  // when the chip is on the lost list as the computer knows it now.
+  std::vector<ListedChip> ChipsToList() {
     ChipRemarks remarks(lost_, c_.state.sheet);
-    ChipListRefresh list(session_, c_.view, DownloadTimeText(c_.dateTime));
+    std::vector<ListedChip> chips;
     for (std::size_t k = 1; k < kDownloadSlots; ++k) {
       const std::string& chip = session_.DownloadedChips[k];
       if (chip.empty()) break;
       if (chip.size() == 10) {
-        list.Add(chip, remarks.ForChipValue(HexChipValue(chip)));
+        chips.push_back({chip, remarks.ForChipValue(HexChipValue(chip))});
       } else if (chip.size() == kIsoChipTextLength) {
-        list.Add(chip, remarks.ForChipValue(ChipValue(ParseChipNumber(chip))));
+        chips.push_back({chip, remarks.ForChipValue(ChipValue(ParseChipNumber(chip)))});
       }
     }
+    return chips;
+  }
+
+  // The chips go to the list and the run's scan log, and to the day's
+  // journal unless they are there already.
+  void RefreshChipList() {
+    const LocalDateTime now = c_.dateTime.now();
+    ChipListRefresh list(session_, c_.view, DownloadTimeText(now, c_.dateTime.separators()));
+    for (const ListedChip& listed : ChipsToList()) list.Add(listed.chip, listed.remark);
     list.Finish();
+    listed_ = true;
+    if (!journaled_) AddToJournal(now, session_.SessionText);
+    journaled_ = true;
+  }
+
+  // Before a repeated clear or a reset erases the scanned chips ahead of
+  // the chip list, the day's journal gets them (with the lost list known
+  // then), and from here on a session that ends early lists them.
+  void SecureDownload() {
+    if (journaled_) return;
+    const LocalDateTime now = c_.dateTime.now();
+    AddToJournal(now, ReportLines(ChipsToList(), DownloadTimeText(now, c_.dateTime.separators())));
+    journaled_ = true;
+  }
+
+  void ListDownloadAtRisk() {
+    if (journaled_ && !listed_) RefreshChipList();
   }
 
   void ClearScannedChips() {
+    if (KeepScannedChipsForRecordsNotListed()) return;
     ShowVerbose("Progress: Clearing Scanned chips");
     SendScanAreaClear(steps_, session_.ScanAreaBank);
   }
@@ -276,22 +343,31 @@ class SyncSessionRun : public SessionRun {
   // to repair. Without a serial number there is no scanner to leave it for.
   void TakeFailurePath() {
     ClosePort();
+    ListDownloadAtRisk();
     ShowUsbFail(c_.view, session_.FailedCommand);
     if (!serialNumberRead()) return;
-    const std::string word = listUnsettled_ ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+    const std::string word = ListOwed() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
     session_.FailedCommand = "Failed to write to disk";
-    if (!c_.folder.write(MarkerFile(), word)) throw std::runtime_error(session_.FailedCommand);
+    if (!LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word)) throw std::runtime_error(session_.FailedCommand);
   }
 
   // The host's list agrees with the scanner's, whose time stamp is
   // unchanged: the cache keeps that, and every later session meets the same
-  // full list until the service's list shrinks.
-  void EndWithListFull() {
-    RecountLostList();
-    WriteCacheFile();
-    ClosePort();
+  // full list until the service's list shrinks. The owner hears of it once
+  // for each scanner in a run of the program.
+  void TellListFull() {
+    if (!listFull_ || !session_.ToldListFull.insert(session_.SerialNumber).second) return;
     ShowLostListFull(c_.view);
   }
+
+  // The owner's country changed while the session wrote the old country's
+  // list: the next sync must start again from a reset.
+  bool CountryChanged() {
+    std::lock_guard lock(c_.state.owner.mutex);
+    return c_.state.owner.Record.CountryNumber != country_;
+  }
+
+  bool ListOwed() { return listUnsettled_ || CountryChanged(); }
 
   Bytes ReadFile(const std::string& name) {
     session_.FailedCommand = "Can't read file " + c_.folder.fullPath(name);
@@ -328,6 +404,10 @@ class SyncSessionRun : public SessionRun {
   // "ReWrite", so that the next one resets and rebuilds instead of trusting
   // the cache and writing over entries it does not know of.
   bool listUnsettled_ = false;
+  // The download is in the day's journal, and in the list.
+  bool journaled_ = false;
+  bool listed_ = false;
+  bool listFull_ = false;
 };
 
 }  // namespace

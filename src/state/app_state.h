@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct SessionState {
   // ScanLog.
   std::string SessionText;
   bool WedgeMode = false;
+  // The scanners (by serial number) whose full lost list the owner has been
+  // told of in this run of the program.
+  std::set<double> ToldListFull;
 };
 
 // The host's copy of the scanner's lost-animal list. Owned by the link.

@@ -16,7 +16,8 @@ import harness
 GUIDE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "user-guide.md")
 # What a user looks for in the guide, as its outline shows it: (depth, chapter).
 OUTLINE = [(0, "Starting the companion"), (1, "Starting at login"), (0, "Plugging in the scanner"),
-           (0, "Reading chips"), (0, "Copying and saving"), (0, "Keyboard wedge and the end key"),
+           (0, "Reading chips"), (0, "Copying and saving"), (1, "The scan journal"),
+           (0, "Keyboard wedge and the end key"),
            (1, "Every number ends with the end key"), (1, "Keyboard mode under Wayland"),
            (0, "Your registration, About and updates"), (1, "About"), (1, "Changing your registration"),
            (1, "Checking for updates"), (0, "Resetting the scanner"), (0, "Troubleshooting")]

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
@@ -52,6 +56,32 @@ TEST(FileAppFolder, FailedWriteKeepsTheOldContent) {
     EXPECT_FALSE(folder.write("CSLREG.csf", Bytes(4096, 'n')));
   }
   EXPECT_EQ(folder.read("CSLREG.csf"), Bytes("old"));
+}
+
+TEST(FileAppFolder, AppendAddsToTheEndCreatingTheFileAndItsFolder) {
+  test::TempFolder dir;
+  FileAppFolder folder(dir.path() / "data");
+  ASSERT_TRUE(folder.append("scans/2026-12-06.txt", "first\r\n"));
+  ASSERT_TRUE(folder.append("scans/2026-12-06.txt", Bytes("second\0\r\n", 9)));
+  EXPECT_EQ(folder.read("scans/2026-12-06.txt"), Bytes("first\r\nsecond\0\r\n", 16));
+  // A folder where the file should be: nothing is appended.
+  std::filesystem::create_directories(dir.path() / "data" / "scans" / "2026-12-07.txt");
+  EXPECT_FALSE(folder.append("scans/2026-12-07.txt", "lost?"));
+  // A file where its folder should be.
+  ASSERT_TRUE(folder.write("other", "x"));
+  EXPECT_FALSE(folder.append("other/2026-12-06.txt", "lost?"));
+}
+
+TEST(FileAppFolder, NamesAreTheFilesDirectlyInTheFolder) {
+  test::TempFolder dir;
+  FileAppFolder folder(dir.path());
+  EXPECT_TRUE(folder.names().empty());
+  ASSERT_TRUE(folder.write("CSM00012345.csf", "cache"));
+  ASSERT_TRUE(folder.write("CSLREG.csf", "record"));
+  ASSERT_TRUE(folder.append("scans/2026-12-06.txt", "chip"));
+  std::vector<std::string> names = folder.names();
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"CSLREG.csf", "CSM00012345.csf"}));
 }
 
 }  // namespace

@@ -186,8 +186,10 @@ class BrokenFolder : public AppFolder {
   std::optional<Bytes> read(const std::string&) override { return std::nullopt; }
   std::optional<Bytes> readStart(const std::string&, std::size_t) override { return std::nullopt; }
   bool write(const std::string&, const Bytes&) override { return false; }
+  bool append(const std::string&, const Bytes&) override { return false; }
   bool exists(const std::string&) override { return true; }
   bool remove(const std::string&) override { return false; }
+  std::vector<std::string> names() override { return {}; }
   std::string fullPath(const std::string& name) override { return name; }
 };
 

@@ -133,5 +133,45 @@ TEST(RegistrationFormLogic, AFileThatCannotBeWrittenIsToldAndTheRecordStays) {
   EXPECT_TRUE(s.state.flags.ResetPending);
 }
 
+// A change of country is noted in the data folder for every scanner this
+// computer has synced (it has their cache files), so that a restart does
+// not forget it; where that cannot be written the owner is told what to do.
+TEST(RegistrationFormLogic, ACountryChangeAsksEverySyncedScannerForARebuild) {
+  for (const bool writable : {true, false}) {
+    SCOPED_TRACE(writable ? "writable folder" : "folder refusing writes");
+    Setting s;
+    RegistrationRecord stored;
+    stored.OwnerName = "Ann";
+    stored.PostCode = "AB1";
+    stored.CountryNumber = 1;
+    ASSERT_TRUE(WriteRegistrationFile(s.folder, stored));
+    ASSERT_TRUE(s.folder.write("CSM00012345.csf", "cache"));
+    ASSERT_TRUE(s.folder.write("CSM00000007.csf", "cache"));
+    ASSERT_TRUE(s.folder.write("CSM00000007.err", "ClearScan"));
+    ReadOnlyFolder readOnly(s.temp.path());
+    AppFolder& folder = writable ? static_cast<AppFolder&>(s.folder) : readOnly;
+    RegistrationForm form({s.state, folder, s.settings, s.dialogs, s.locale});
+    form.Open();
+    ASSERT_TRUE(form.Finish(Filled("Ann", "AB1", "France", 64)));
+
+    EXPECT_TRUE(form.Close({}));
+
+    EXPECT_TRUE(s.state.flags.ResetPending);
+    EXPECT_EQ(s.folder.read("CSM00012345.err"), writable ? std::optional<Bytes>("ReWrite") : std::nullopt);
+    EXPECT_EQ(s.folder.read("CSM00000007.err"), writable ? "ReWrite" : "ClearScan");
+    std::vector<std::string> titles;
+    for (const auto& shown : s.dialogs.shown) titles.push_back(shown.title);
+    if (writable) {
+      EXPECT_EQ(titles, (std::vector<std::string>{"", ""}));
+    } else {
+      EXPECT_EQ(titles, (std::vector<std::string>{"Registration not saved", "", "", "Country not noted"}));
+      EXPECT_EQ(s.dialogs.shown.back().text,
+                "The change of country could not be noted for every scanner: the file of a scanner in the "
+                "program's data folder cannot be written. Reset each scanner with Advanced > Reset Scanner when "
+                "you next plug it in.");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vela

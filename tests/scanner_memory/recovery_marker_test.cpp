@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "platform/file_app_folder.h"
 #include "support/temp_folder.h"
 
@@ -33,11 +38,56 @@ TEST(RecoveryMarker, FileIsNamedAfterTheSerialNumberAndHoldsTheWordAlone) {
 
   test::TempFolder temp;
   FileAppFolder folder(temp.path());
-  ASSERT_TRUE(WriteRecoveryMarker(folder, 12345, "WC2"));
-  EXPECT_EQ(folder.read("CSM00012345.err"), "ReWrite");
-  // A later marker replaces the whole earlier one.
-  ASSERT_TRUE(WriteRecoveryMarker(folder, 12345, "SN"));
+  ASSERT_TRUE(LeaveRecoveryMarker(folder, 12345, "ok"));
   EXPECT_EQ(folder.read("CSM00012345.err"), "ok");
+}
+
+// A session that fails before it has dealt with an earlier session's marker
+// must not make the next one forget the repair that marker asks for.
+TEST(RecoveryMarker, AMarkerIsNeverReplacedByOneAskingForLess) {
+  const struct {
+    std::optional<Bytes> left;  // the file's content before; nothing: no file
+    std::string word;
+    Bytes kept;
+  } cases[] = {
+      {std::nullopt, "ok", "ok"},          {std::nullopt, "ClearScan", "ClearScan"},
+      {"ok", "ClearScan", "ClearScan"},    {"ok", "ok", "ok"},
+      {"something else", "ok", "ok"},      {"ClearScan", "ok", "ClearScan"},
+      {"ClearScan", "ReWrite", "ReWrite"}, {"ReWrite", "ok", "ReWrite"},
+      {"ReWrite", "ClearScan", "ReWrite"}, {"ReWrite", "ReWrite", "ReWrite"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.left.value_or("(none)") + " then " + c.word);
+    test::TempFolder temp;
+    FileAppFolder folder(temp.path());
+    if (c.left) {
+      ASSERT_TRUE(folder.write("CSM00012345.err", *c.left));
+    }
+    EXPECT_TRUE(LeaveRecoveryMarker(folder, 12345, c.word));
+    EXPECT_EQ(folder.read("CSM00012345.err"), c.kept);
+  }
+}
+
+// Every scanner whose list this computer keeps is asked to rebuild it; other
+// files are left alone.
+TEST(RecoveryMarker, CachedScannersAreMarkedForRebuild) {
+  test::TempFolder temp;
+  FileAppFolder folder(temp.path());
+  for (const char* name : {"CSM00012345.csf", "CSM00000007.csf", "CSM00000008.csf", "CSLREG.csf", "CSM123.csf",
+                           "CSM0000000x.csf", "CSM00000009.err"}) {
+    ASSERT_TRUE(folder.write(name, "x"));
+  }
+  ASSERT_TRUE(folder.write("CSM00000008.err", "ClearScan"));
+
+  EXPECT_TRUE(MarkCachedScannersForRebuild(folder));
+
+  std::vector<std::string> markers;
+  for (const std::string& name : folder.names()) {
+    if (name.ends_with(".err")) markers.push_back(name + "=" + *folder.read(name));
+  }
+  std::sort(markers.begin(), markers.end());
+  EXPECT_EQ(markers, (std::vector<std::string>{"CSM00000007.err=ReWrite", "CSM00000008.err=ReWrite",
+                                               "CSM00000009.err=x", "CSM00012345.err=ReWrite"}));
 }
 
 }  // namespace

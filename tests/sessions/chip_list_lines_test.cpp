@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fixed_date_time.h"
-
 namespace vela {
 namespace {
 
@@ -19,12 +17,7 @@ TEST(DownloadTimeText, IsTheShortDateAndTimeInTheUsersFormat) {
       {{2000, 10, 31, 0, 0, 59}, {"-", "."}, "31-10-00 00.00"},
       {{1999, 3, 4, 13, 9, 0}, {". ", ":"}, "04. 03. 99 13:09"},
   };
-  for (const Case& c : cases) {
-    test::FixedDateTime clock;
-    clock.when = c.when;
-    clock.userSeparators = c.separators;
-    EXPECT_EQ(DownloadTimeText(clock), c.text);
-  }
+  for (const Case& c : cases) EXPECT_EQ(DownloadTimeText(c.when, c.separators), c.text);
 }
 
 }  // namespace

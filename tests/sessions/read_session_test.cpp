@@ -258,21 +258,39 @@ TEST(ReadSession, EachDownloadReplacesTheListAndAddsToTheScanLog) {
             static_cast<std::ptrdiff_t>(kDownloadSlots));
 }
 
-TEST(ReadSession, KeepsTheFirst3100RecordsOfALongerDownload) {
-  Machine m;
-  Bytes reply;
-  for (int k = 1; k <= 3105; ++k) {
-    const int low = k % 1000;
-    reply += Record({low % 256, low / 256, k / 1000, 0, 0, 0});  // three groups 000*00t*hhh
+// Only a faulty scanner sends more records than a download holds. The
+// owner is told how many were not listed, and the scanner is not cleared
+// (nor asked about), so that those stay in it.
+TEST(ReadSession, KeepsTheFirst3100RecordsOfALongerDownloadAndDoesNotClear) {
+  for (const int records : {3100, 3105}) {
+    SCOPED_TRACE(records);
+    Machine m;
+    Bytes reply;
+    for (int k = 1; k <= records; ++k) {
+      const int low = k % 1000;
+      reply += Record({low % 256, low / 256, k / 1000, 0, 0, 0});  // three groups 000*00t*hhh
+    }
+    m.sim.device.setReply("SC", reply + kEndOfRecords);
+    m.RunSession();
+    ASSERT_EQ(m.view.listLines.size(), 3100u);
+    EXPECT_EQ(m.view.listLines.front(), "000*000*001" + Spaces(33) + "   ");
+    EXPECT_EQ(m.view.listLines.back(), "000*003*100" + Spaces(33) + "   ");
+    EXPECT_EQ(m.state.session.DownloadedChips[3100], "000*003*100");
+    EXPECT_EQ(m.state.session.ScannedChipCount, 3100);
+    if (records == 3100) {
+      EXPECT_EQ(m.view.questions.size(), 1u);
+      EXPECT_TRUE(m.view.errorBoxes.empty());
+      EXPECT_EQ(m.Received(), Join({kIdentify, kDownloadAndErase, ScanAreaClear(31), {"EF", "LP"}}));
+    } else {
+      EXPECT_TRUE(m.view.questions.empty());
+      EXPECT_EQ(m.view.errorBoxes,
+                (std::vector<Box>{{"The scanner sent 3105 chip records, more than one download can list: 5 of them "
+                                   "are not listed. The scanned chips are not cleared from the scanner, so that none "
+                                   "of them is lost; please contact +44(0) 1632 960471 for assistance",
+                                   ""}}));
+      EXPECT_EQ(m.Received(), Join({kIdentify, kDownloadAndErase, {"EF", "LP"}}));
+    }
   }
-  m.sim.device.setReply("SC", reply + kEndOfRecords);
-  m.RunSession();
-  ASSERT_EQ(m.view.listLines.size(), 3100u);
-  EXPECT_EQ(m.view.listLines.front(), "000*000*001" + Spaces(33) + "   ");
-  EXPECT_EQ(m.view.listLines.back(), "000*003*100" + Spaces(33) + "   ");
-  EXPECT_EQ(m.state.session.DownloadedChips[3100], "000*003*100");
-  EXPECT_EQ(m.state.session.ScannedChipCount, 3100);
-  EXPECT_EQ(m.Received().back(), "LP");
 }
 
 TEST(ReadSession, ResetAndProgrammingEraseWaitAndWrite) {
@@ -366,8 +384,8 @@ TEST(ReadSession, ResetAndProgrammingEraseWaitAndWrite) {
 }
 
 TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
-  // A wedge scanner with a reset and programming due, keyboard mode wished
-  // and the chips to be cleared: every step of a session is taken.
+  // A wedge scanner with a reset due, keyboard mode wished and the chips to
+  // be cleared: every step of a session but programming is taken.
   const Commands full = {"SN",
                          "VR",
                          "VY\x02",
@@ -379,12 +397,6 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
                          "TW" + MakeBytes({70, 188, 70, 134}),
                          "DL",
                          "SE" + MakeBytes({0, 0, 0}),
-                         "DL",
-                         "WE",
-                         "CE",
-                         "CC",
-                         "FP" + MakeBytes({0, 0, 0}),
-                         "FP" + MakeBytes({16, 0, 0}),
                          "CC",
                          ScanAreaErase(31, 160),
                          ScanAreaErase(31, 176),
@@ -393,9 +405,8 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
                          "EF",
                          "RO\x01",
                          "LP"};
-  constexpr std::size_t kClearStarts = 17;  // the chip list is refreshed just before
+  constexpr std::size_t kResetStarts = 4;  // the chip list is refreshed just before
   constexpr std::size_t kAfterReset = 9;
-  constexpr std::size_t kAfterProgramming = 17;
   struct Case {
     int answered;            // commands answered before the scanner falls silent
     std::string failedStep;  // "" = the session ends normally
@@ -408,29 +419,25 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
       {1, "VR", 1, "ok"},
       {2, "VY", 2, "ok"},
       {3, "SC", 3, "ok"},
-      // An unanswered "DL" counts as done; the next step fails.
-      {4, "WE", 5, "ok"},
-      {5, "WE", 5, "ok"},
-      {6, "CE", 6, "ok"},
-      {7, "CC", 7, "ClearScan"},
-      {8, "TW", 8, "ok"},
+      // A reset cut short is owed: the next sync resets again. An unanswered
+      // "DL" counts as done; the next step fails.
+      {4, "WE", 5, "ReWrite"},
+      {5, "WE", 5, "ReWrite"},
+      {6, "CE", 6, "ReWrite"},
+      {7, "CC", 7, "ReWrite"},
+      {8, "TW", 8, "ReWrite"},
       {9, "SE", 10, "ReWrite"},
       {10, "SE", 10, "ReWrite"},
-      {11, "WE", 12, "ok"},
-      {13, "CE", 13, "ok"},
-      {14, "CC", 14, "ClearScan"},
-      // Page writes have no result.
-      {15, "CC", 17, "ClearScan"},
-      {17, "CC", 17, "ClearScan"},
-      {18, "SE1", 18, "ClearScan"},
-      {19, "SE2", 19, "ClearScan"},
-      {20, "SE3", 20, "ClearScan"},
-      {21, "SE4", 21, "ClearScan"},
+      {11, "CC", 11, "ClearScan"},
+      {12, "SE1", 12, "ClearScan"},
+      {13, "SE2", 13, "ClearScan"},
+      {14, "SE3", 14, "ClearScan"},
+      {15, "SE4", 15, "ClearScan"},
       // An unanswered "EF" counts as done.
-      {22, "KW", 23, "ok"},
-      {23, "KW", 23, "ok"},
+      {16, "KW", 17, "ok"},
+      {17, "KW", 17, "ok"},
       // Whether "LP" is answered does not matter.
-      {24, "", 24, ""},
+      {18, "", 18, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("silent after " + std::to_string(c.answered) + " commands");
@@ -438,10 +445,7 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
     m.sim.device.addScannedChip("964000123456789");
     m.sim.device.stopAnsweringAfter(c.answered);
     m.state.flags.ResetPending = true;
-    m.state.flags.ProgramPending = true;
     m.state.flags.WedgeMenuChecked = true;
-    m.state.sheet.ChipImageLast = 0;
-    m.state.sheet.LabelImageLast = 0;
     // The scanner served before this one left a marker.
     m.state.session.SerialNumber = 777;
     m.folder.write("CSM00000777.err", "ClearScan");
@@ -454,8 +458,7 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
     EXPECT_EQ(m.File("CSM00000777.err"), "ClearScan");
     EXPECT_EQ(m.File("CSM00012345.err"), c.marker.empty() ? std::nullopt : std::optional<Bytes>(c.marker));
     EXPECT_EQ(m.state.flags.ResetPending, c.failedAt < kAfterReset);
-    EXPECT_EQ(m.state.flags.ProgramPending, c.failedAt < kAfterProgramming);
-    const bool listed = c.failedAt >= kClearStarts;
+    const bool listed = c.failedAt >= kResetStarts;
     EXPECT_EQ(m.view.listLines, listed ? std::vector<std::string>{"964000123456789" + Spaces(7) + "   "}
                                        : std::vector<std::string>{"line of the last session"});
     if (c.failedStep.empty()) {
@@ -472,6 +475,102 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
     }
     EXPECT_FALSE(m.view.keyboardOutputPort);
     EXPECT_FALSE(m.view.hidden);
+  }
+}
+
+// A reset or a programming run erases the whole scanner memory, the scanned
+// chips with it, before the chip list of the session is shown. Wherever the
+// scanner falls silent, every chip it held is either still in its scan area
+// or listed, in the run's scan log and in the day's journal, once; and the
+// requests the session did not carry out stay pending.
+TEST(ReadSession, UnplugAtAnyStepOfAResetOrProgrammingLosesNoChip) {
+  const std::vector<std::string> chips = {"964000123456789", "826012345678901", "250269604012345"};
+  const struct {
+    const char* name;
+    bool reset;
+    bool program;
+    std::size_t commands;         // in the whole session
+    std::size_t carriedOutAfter;  // answers the request needs before it is done
+  } scenarios[] = {{"reset", true, false, 18, 9}, {"programming", false, true, 19, 10}};
+  for (const auto& scenario : scenarios) {
+    for (std::size_t answered = 0; answered <= scenario.commands; ++answered) {
+      SCOPED_TRACE(std::string(scenario.name) + ", silent after " + std::to_string(answered) + " commands");
+      Machine m;
+      for (const std::string& chip : chips) m.sim.device.addScannedChip(chip);
+      m.sim.device.stopAnsweringAfter(static_cast<int>(answered));
+      m.state.flags.ResetPending = scenario.reset;
+      m.state.flags.ProgramPending = scenario.program;
+      m.state.sheet.ChipImageLast = 0;
+      m.state.sheet.LabelImageLast = 0;
+
+      m.RunSession();
+
+      const std::string journal = m.File("scans/2026-12-06.txt").value_or("");
+      std::vector<std::string> inScanArea;
+      const auto& memory = m.sim.device.memory();
+      for (auto at = memory.begin() + m.sim.device.scanAreaStart();
+           !std::all_of(at, at + 6, [](std::uint8_t b) { return b == 0xFF; }); at += 6) {
+        inScanArea.emplace_back(at, at + 6);
+      }
+      for (const std::string& chip : chips) {
+        SCOPED_TRACE(chip);
+        const auto timesLogged = [&](const std::string& text) {
+          std::size_t n = 0;
+          for (std::size_t at = text.find(chip); at != std::string::npos; at = text.find(chip, at + 1)) ++n;
+          return n;
+        };
+        const ScanRecord record = sim::ScanRecordOf(chip);
+        const bool inScanner =
+            std::count(inScanArea.begin(), inScanArea.end(), std::string(record.begin(), record.end())) == 1;
+        const bool listed = std::count(m.view.keptChips.begin(), m.view.keptChips.end(), chip) == 1;
+        EXPECT_TRUE(inScanner || (listed && timesLogged(m.view.keptScanLog) == 1 && timesLogged(journal) == 1));
+        EXPECT_LE(timesLogged(m.view.keptScanLog), 1u);
+      }
+      EXPECT_EQ(journal, m.view.keptScanLog);
+      EXPECT_EQ(m.state.flags.ResetPending || m.state.flags.ProgramPending, answered < scenario.carriedOutAfter);
+      if (scenario.program) {
+        // The tables lie where the lost list did: from the moment the scanner
+        // may have been erased, the next sync must rebuild its list.
+        const bool erased = std::count(m.Received().begin(), m.Received().end(), "CE") > 0;
+        if (erased) {
+          EXPECT_EQ(m.File("CSM00012345.err"), "ReWrite");
+        }
+      }
+    }
+  }
+}
+
+// The journal is on disk before anything can erase the chips from the
+// scanner: at the first "CE" or "CC" it holds every chip, in the saved
+// file's line format.
+TEST(ReadSession, JournalHoldsTheChipsBeforeTheScannerIsErased) {
+  const struct {
+    const char* name;
+    bool reset;
+    bool program;
+  } cases[] = {{"clear", false, false}, {"reset", true, false}, {"programming", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine m;
+    m.sim.device.addScannedChip("964000123456789");
+    m.sim.device.addScan({5, 4, 3, 2, 0x41, 255});
+    m.state.flags.ResetPending = c.reset;
+    m.state.flags.ProgramPending = c.program;
+    m.state.sheet.ChipImageLast = 0;
+    m.state.sheet.LabelImageLast = 0;
+    std::optional<std::optional<Bytes>> journalAtErase;  // as the first erasing command arrived
+    m.sim.device.onCommand = [&](const Bytes& command) {
+      const std::string code = command.substr(0, 2);
+      if ((code == "CE" || code == "CC") && !journalAtErase) journalAtErase = m.File("scans/2026-12-06.txt");
+    };
+
+    m.RunSession();
+
+    const std::string at = "06/12/26 22:45";
+    ASSERT_TRUE(journalAtErase);
+    EXPECT_EQ(*journalAtErase, "964000123456789" + Spaces(4) + at + Spaces(7) + "\r\n" + "4102030405" + Spaces(12) +
+                                   at + Spaces(7) + "\r\n");
+    EXPECT_EQ(m.File("scans/2026-12-06.txt"), m.view.keptScanLog);
   }
 }
 

@@ -19,6 +19,8 @@
 #include "scanner_memory/organisations_writer.h"
 #include "scanner_memory/recovery_marker.h"
 #include "service/web_service.h"
+#include "sessions/read_session.h"
+#include "sessions/sync_download.h"
 #include "sessions/sync_session.h"
 #include "state/app_state.h"
 #include "support/fake_session_view.h"
@@ -65,12 +67,12 @@ inline sim::LostChange Removed(const std::string& chip, double time) {
   return {kOwnerCountry, time, sim::LostRecord(ParseChipNumber(chip), 100, 0)};
 }
 
-// The owner's country's lost list as the service holds it: every number
-// whose last change added it, in ascending order.
-inline std::vector<double> ServiceList(const sim::ServiceScript& script) {
+// A country's lost list as the service holds it (the owner's unless said
+// otherwise): every number whose last change added it, in ascending order.
+inline std::vector<double> ServiceList(const sim::ServiceScript& script, std::int16_t country = kOwnerCountry) {
   std::map<double, bool> listed;
   for (const sim::LostChange& change : script.lostChanges) {
-    if (change.country != kOwnerCountry) continue;
+    if (change.country != country) continue;
     const LostEntry entry = DecodeLostEntry(change.record.data());
     if (change.record[6] == 1 || change.record[6] == 2) listed[entry.value] = true;
     if (change.record[6] == 100 || change.record[6] == 102) listed[entry.value] = false;
@@ -154,6 +156,9 @@ class SyncMachine {
   void Run(int port = kPort) {
     SyncSession({state, link, sim.port, sim.clock, view, folder_, dateTime}, service, port);
   }
+  // The session the program runs instead while it is offline, or while the
+  // service does not answer.
+  void RunRead(int port = kPort) { ReadSession({state, link, sim.port, sim.clock, view, folder_, dateTime}, port); }
 
   // The program ended and started again: what it held in memory is gone.
   void Restart() {
@@ -188,6 +193,23 @@ class SyncMachine {
     return CachedEntries(back);
   }
 
+  // Every entry of the scanner's lost-list region up to the last one that is
+  // not erased, read from its flash as it is: an erased entry between
+  // others shows up too (as a number no list holds), where "UP" would stop.
+  std::vector<LostEntry> FlashEntries() const {
+    const MemoryLayout layout = MemoryLayoutForVersion(sim.device.config().version);
+    const auto& memory = sim.device.memory();
+    const auto erased = [&](std::int32_t p) {
+      const auto at = memory.begin() + LostEntryAddress(p);
+      return std::all_of(at, at + MemoryLayout::kLostEntrySize, [](std::uint8_t b) { return b == 0xFF; });
+    };
+    std::int32_t end = layout.listEntries();
+    while (end > 0 && erased(end - 1)) --end;
+    std::vector<LostEntry> entries;
+    for (std::int32_t p = 0; p < end; ++p) entries.push_back(DecodeLostEntry(&memory[LostEntryAddress(p)]));
+    return entries;
+  }
+
   // The organisation texts in the scanner's slots, up to the first empty one.
   std::vector<std::string> OrganisationTexts() {
     const MemoryLayout layout = MemoryLayoutForVersion(sim.device.config().version);
@@ -198,6 +220,19 @@ class SyncMachine {
       texts.push_back(text);
     }
     return texts;
+  }
+
+  // The chip numbers in the scanner's scan area, in order.
+  std::vector<std::string> ChipsInScanArea() const {
+    std::vector<std::string> chips;
+    const auto& memory = sim.device.memory();
+    for (auto at = memory.begin() + sim.device.scanAreaStart();
+         !std::all_of(at, at + 6, [](std::uint8_t b) { return b == 0xFF; }); at += 6) {
+      ScanRecord record;
+      std::copy(at, at + 6, record.begin());
+      chips.push_back(DecodeSyncScanRecord(record).text);
+    }
+    return chips;
   }
 
   bool ScannedChipsCleared() const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,6 +54,12 @@ struct Machine {
   test::MemoryAppFolder folder;
   SyncMachine m;
 };
+
+Codes Join(std::initializer_list<Codes> parts) {
+  Codes all;
+  for (const Codes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
 
 const std::string kCache = "CSM00012345.csf";
 const std::string kMarker = "CSM00012345.err";
@@ -207,38 +214,147 @@ TEST(SyncSessionErrors, PortNumbersAbove254OpenNothing) {
   EXPECT_TRUE(x.m.view.statuses.empty());
 }
 
+// After a failed organisation write ("CO") or time stamp ("TW") the next
+// sync resets the scanner only when this one sent a command that changed
+// its list: changes the scanner already holds (a number present, one
+// absent, one added and removed at once) leave nothing to repair.
+TEST(SyncSessionErrors, FailedCoOrTwAsksForAResetOnlyAfterTheListWasWritten) {
+  const struct {
+    const char* name;
+    std::vector<sim::LostChange> changes;
+    const char* failing;  // "CO" or "TW"
+    std::string marker;
+  } cases[] = {
+      {"nothing for the scanner, CO fails",
+       {Added("826000000000500", 1750000000), Removed("826000000000999", 1750000000),
+        Added("826000000000777", 1750000000), Removed("826000000000777", 1750000000)},
+       "CO",
+       "ok"},
+      {"nothing for the scanner, TW fails", {Added("826000000000501", 1750000000)}, "TW", "ok"},
+      {"a number appended, CO fails", {Added("826000000000503", 1750000000)}, "CO", "ReWrite"},
+      {"a number cleared, TW fails", {Removed("826000000000502", 1750000000)}, "TW", "ReWrite"},
+  };
+  const int organisations = 31 * 65536 + 0xE000;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Machine x;
+    x.SyncOnce();
+    x.world.Script([&](sim::ServiceScript& s) {
+      s.serverTime = "1800000000";
+      s.lostChanges.insert(s.lostChanges.end(), c.changes.begin(), c.changes.end());
+      if (std::string(c.failing) == "CO") s.organisations[kOwnerCountry].push_back({"North Greyhounds", "2"});
+    });
+    x.m.device().onCommand = [&](const Bytes& command) {
+      const std::string code = command.substr(0, 2);
+      const bool organisationRead =
+          code == "RD" && (ByteAt(command, 2) << 16 | ByteAt(command, 3) << 8) >= organisations;
+      if ((std::string(c.failing) == "CO" && organisationRead) || code == c.failing) x.m.device().stopAnsweringAfter(0);
+    };
+
+    x.m.Run();
+
+    EXPECT_EQ(x.m.view.errorBoxes,
+              (std::vector<Box>{{std::string("Device Unplugged during write: ") + c.failing, "USB Fail"}}));
+    EXPECT_EQ(MarkerWord(x.folder), c.marker);
+
+    x.m.device().onCommand = nullptr;
+    x.m.Replug();
+    x.m.view.errorBoxes.clear();
+    const std::size_t before = x.m.Codes().size();
+    x.m.Run();
+    EXPECT_TRUE(x.m.view.errorBoxes.empty());
+    const Codes codes = x.m.CodesFrom(before);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "CE"), c.marker == "ReWrite" ? 1 : 0);
+    EXPECT_EQ(test::ListedValues(x.m.ReadBack()), test::ServiceList(x.world.CurrentScript()));
+  }
+}
+
+// Only a faulty scanner sends more records than a download holds: the owner
+// is told how many were not listed, and the session clears nothing, not
+// even a clear an earlier session left undone; it still ends with "EF" and
+// "LP".
+TEST(SyncSessionErrors, MoreRecordsThanADownloadHoldsAreNotCleared) {
+  for (const bool clearLeftUndone : {false, true}) {
+    SCOPED_TRACE(clearLeftUndone ? "clear left undone" : "no marker");
+    Machine x;
+    x.SyncOnce();
+    Bytes reply;
+    for (int k = 1; k <= 3103; ++k) {
+      const ScanRecord record = sim::ScanRecordOf(ZeroPadded(826000000000000u + static_cast<unsigned>(k), 15));
+      reply.append(record.begin(), record.end());
+    }
+    x.m.device().setReply("SC", reply + Bytes(6, '\xFF'));
+    if (clearLeftUndone) x.folder.files[kMarker] = kMarkerClearScan;
+    const std::size_t before = x.m.Codes().size();
+
+    x.m.Run();
+
+    EXPECT_EQ(x.m.view.errorBoxes,
+              (std::vector<Box>{{"The scanner sent 3103 chip records, more than one download can list: 3 of them are "
+                                 "not listed. The scanned chips are not cleared from the scanner, so that none of "
+                                 "them is lost; please contact +44(0) 1632 960471 for assistance",
+                                 ""}}));
+    EXPECT_EQ(x.m.view.listLines.size(), 3100u);
+    const Codes codes = x.m.CodesFrom(before);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "CC"), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "SE"), 0);
+    EXPECT_EQ(Codes(codes.end() - 2, codes.end()), (Codes{"EF", "LP"}));
+    EXPECT_EQ(MarkerWord(x.folder), clearLeftUndone ? std::optional<std::string>(kMarkerClearScan) : std::nullopt);
+  }
+}
+
 // A list the scanner has no room for: what was cleared stays cleared and the
-// cache says so; no time stamp is written and the user is told.
-TEST(SyncSessionErrors, LostListFullEndsTheSessionWithTheCacheInStepWithTheScanner) {
+// cache says so; no time stamp is written, so the next sync asks for the
+// same changes again. The chips are listed, the cache saved, the scanner
+// cleared and put to sleep as in any session, and the owner is told once.
+TEST(SyncSessionErrors, LostListFullStillListsClearsAndSleepsAndTellsOnce) {
   Machine x(sim::ScannerConfig{12345, "H1"});
   x.SyncOnce();
   // The cache of a scanner whose lost-list region (71387 entries) is full.
   auto cache = x.m.Cache();
   ASSERT_TRUE(cache);
   const std::int32_t capacity = MemoryLayoutForVersion("H1").listEntries();
-  for (std::int32_t p = 3; p < capacity; ++p) cache->LostList[static_cast<std::size_t>(p)] = 1e12 + p;
+  for (std::int32_t p = 3; p < capacity; ++p) cache->LostList[static_cast<std::size_t>(p)] = 827e12 + p;
   cache->LostListCount = capacity;
   x.folder.files[kCache] = EncodeCacheFile(*cache);
   x.PublishChanges();
+  const std::vector<std::string> lines = {"827000000000003       Yes", "826000000000777          "};
   const std::size_t before = x.m.Codes().size();
 
-  x.m.Run();
+  for (int plug = 1; plug <= 2; ++plug) {
+    SCOPED_TRACE("plug " + std::to_string(plug));
+    x.m.device().addScannedChip("827000000000003");
+    x.m.device().addScannedChip("826000000000777");
 
-  EXPECT_EQ(x.m.view.errorBoxes,
-            (std::vector<Box>{{"Lost list full: the scanner has no room for the whole lost-animal list, please contact "
-                               "+44(0) 1632 960471 for assistance",
-                               ""}}));
-  // The removed number's position is cleared in the scanner; nothing else is written.
-  EXPECT_EQ(x.m.CodesFrom(before), (Codes{"SN", "VR", "SC", "TN", "DL", "WR"}));
-  EXPECT_EQ(x.m.device().timeStamp(), 1700000000u);
-  EXPECT_FALSE(MarkerWord(x.folder));
-  EXPECT_FALSE(x.m.sim.port.isOpen());
-  const auto saved = x.m.Cache();
-  ASSERT_TRUE(saved);
-  EXPECT_EQ(saved->CacheTimeStamp, 1700000000);
-  EXPECT_EQ(saved->LostList[0], 0);
-  EXPECT_EQ(saved->LostListCount, capacity);
-  EXPECT_EQ(DecodeLostEntry(&x.m.device().memory()[0]).value, 0);
+    x.m.Run();
+
+    EXPECT_EQ(x.m.view.errorBoxes,
+              (std::vector<Box>{{"Lost list full: the scanner has no room for the whole lost-animal list, please "
+                                 "contact +44(0) 1632 960471 for assistance",
+                                 ""}}));
+    EXPECT_EQ(x.m.view.listLines, lines);
+    EXPECT_TRUE(x.m.ScannedChipsCleared());
+    EXPECT_TRUE(x.m.device().asleep());
+    EXPECT_EQ(x.m.view.statuses.back(), "Progress: Scanner connected, safe to remove");
+    EXPECT_EQ(x.m.device().timeStamp(), 1700000000u);
+    EXPECT_FALSE(MarkerWord(x.folder));
+    EXPECT_FALSE(x.m.sim.port.isOpen());
+    const auto saved = x.m.Cache();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->CacheTimeStamp, 1700000000);
+    EXPECT_EQ(saved->LostList[0], 0);
+    EXPECT_EQ(saved->LostListCount, capacity);
+    EXPECT_EQ(saved->SavedChipValues[0], 827000000000003);
+    EXPECT_EQ(DecodeLostEntry(&x.m.device().memory()[0]).value, 0);
+    x.m.Replug();
+  }
+  // The removed number's position is cleared in the scanner, then nothing
+  // more is written to the list; the next session finds nothing to clear.
+  const Codes clearAndSleep = {"CC", "SE", "SE", "SE", "SE", "EF", "LP"};
+  EXPECT_EQ(x.m.CodesFrom(before), Join({{"SN", "VR", "SC", "TN", "RD", "DL", "WR"},
+                                         clearAndSleep,
+                                         {"SN", "VR", "SC", "TN", "RD", "DL"},
+                                         clearAndSleep}));
 }
 
 }  // namespace

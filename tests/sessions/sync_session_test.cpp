@@ -153,8 +153,10 @@ TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
   m.Run();
 
   const Codes codes = m.CodesFrom(before);
-  // One clear in place, one append, all 256 organisation slots compared equal.
-  EXPECT_EQ(codes, Join({kIdentifyAndDownload, {"TN", "DL", "WR", "WR"}, Repeat("RD", 256), {"TW"}, kClearAndSleep}));
+  // A look at the list's first entries (intact), one clear in place, one
+  // append, all 256 organisation slots compared equal.
+  EXPECT_EQ(codes,
+            Join({kIdentifyAndDownload, {"TN", "RD", "DL", "WR", "WR"}, Repeat("RD", 256), {"TW"}, kClearAndSleep}));
   EXPECT_EQ(world.Endpoints(), (Codes{"upscan.php", "getlost.php", "getscannertime.php", "getorganisations.php"}));
   EXPECT_EQ(world.Request("getlost.php")->query(), "d=1700000000&c=826&v=H2");
   EXPECT_EQ(world.Request("upscan.php")->body, "serial number=12345|826000000000222|");
@@ -255,7 +257,7 @@ TEST(SyncSession, RejectedLostListReplyStillListsSavesAndClears) {
     m.Run();
 
     const Codes codes = m.CodesFrom(before + 1);
-    EXPECT_EQ(codes, Join({kIdentifyAndDownload, {"TN"}, kClearAndSleep}));
+    EXPECT_EQ(codes, Join({kIdentifyAndDownload, {"TN", "RD"}, kClearAndSleep}));
     EXPECT_EQ(world.Endpoints(), (Codes{"upscan.php", "getlost.php", "getscannertime.php"}));
     EXPECT_EQ(m.view.listLines, (Codes{kLostIso + "       Yes"}));
     EXPECT_TRUE(m.ScannedChipsCleared());

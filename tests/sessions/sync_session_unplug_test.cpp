@@ -34,6 +34,8 @@ std::vector<std::string> StepNames(const std::vector<Bytes>& commands, std::uint
         command.size() >= 5 ? (ByteAt(command, 2) << 16 | ByteAt(command, 3) << 8 | ByteAt(command, 4)) : 0;
     if (code == "DL" || code == "EF" || code == "LP") {
       names.push_back("");
+    } else if (code == "RD" && address < organisations) {
+      names.push_back("RD");  // the look at the list's first entries
     } else if (code == "RD" || ((code == "SE" || code == "WR") && address >= organisations)) {
       names.push_back("CO");
     } else if (code == "SE" && address >= kBank * 65536u + 0xA000) {

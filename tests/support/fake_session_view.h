@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,10 @@ class FakeSessionView : public SessionView {
     std::string text;
     std::string title;
     bool operator==(const Box&) const = default;
+    // How a failed check shows a box.
+    friend void PrintTo(const Box& box, std::ostream* out) {
+      *out << "\"" << box.text << "\" / \"" << box.title << "\"";
+    }
   };
 
   void showStatus(const std::string& caption) override { statuses.push_back(caption); }

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/app_folder.h"
 
@@ -26,11 +27,23 @@ class MemoryAppFolder : public AppFolder {
     files[name] = content;
     return true;
   }
+  bool append(const std::string& name, const Bytes& content) override {
+    if (failingWrites.count(name)) return false;
+    files[name] += content;
+    return true;
+  }
   bool exists(const std::string& name) override { return files.count(name) > 0; }
   bool remove(const std::string& name) override {
     if (failingRemovals.count(name)) return false;
     files.erase(name);
     return true;
+  }
+  std::vector<std::string> names() override {
+    std::vector<std::string> inFolder;
+    for (const auto& [name, content] : files) {
+      if (name.find('/') == std::string::npos) inFolder.push_back(name);
+    }
+    return inFolder;
   }
   std::string fullPath(const std::string& name) override { return "/data/" + name; }
 

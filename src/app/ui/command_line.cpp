@@ -16,7 +16,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QCommandLineOption serialPort(
       "serial-port", "Put the device at PATH in the port directory as port number N (1..255), as a USB serial port.",
       "N=PATH");
-  const QCommandLineOption dataDir("data-dir", "Keep the data files (registration, cache, marker) in DIR.", "DIR");
+  const QCommandLineOption dataDir("data-dir",
+                                   "Keep the data files (registration, cache, marker, scan journal) in DIR.", "DIR");
   const QCommandLineOption server("server", "Base URL of the Chip Sentinel web service.", "URL");
   const QCommandLineOption online("online", "Synchronise recognised scanners with the web service.");
   const QCommandLineOption spreadsheet("enable-spreadsheet", "Enable File > Open and File > Program.");
