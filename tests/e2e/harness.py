@@ -9,6 +9,10 @@ import unittest
 import urllib.parse
 
 BIN = os.environ.get("VELA_BIN", "")
+# The program's identity as the build set it (main() reads it from the
+# command line): the main window's caption and the desktop id.
+MAIN_WINDOW = ""
+DESKTOP_ID = ""
 
 
 def wait_until(condition, timeout, interval=0.05):
@@ -188,9 +192,11 @@ class DesktopTest(unittest.TestCase):
 
 
 def main():
-    global BIN
-    if len(sys.argv) > 2 and sys.argv[1] == "--bin":
-        BIN = sys.argv[2]
+    global BIN, MAIN_WINDOW, DESKTOP_ID
+    options = {"--bin": "", "--main-window": "", "--desktop-id": ""}
+    while len(sys.argv) > 2 and sys.argv[1] in options:
+        options[sys.argv[1]] = sys.argv[2]
         del sys.argv[1:3]
+    BIN, MAIN_WINDOW, DESKTOP_ID = options["--bin"] or BIN, options["--main-window"], options["--desktop-id"]
     # Each test on a line of its own, a skipped one with its reason.
     unittest.main(verbosity=2)

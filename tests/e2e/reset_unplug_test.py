@@ -23,8 +23,8 @@ class ResetUnplug(harness.DesktopTest):
     def test_unplugged_while_resetting(self):
         link = os.path.join(self.desktop.root.name, "scanner")
         self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
-        window = harness.visible_windows("Vela Scanner V1.2")[0]
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
+        window = harness.visible_windows(harness.MAIN_WINDOW)[0]
         harness.xdotool("windowfocus", "--sync", window)
         # Advanced > Reset Scanner, the menu's last item, from the keyboard.
         harness.xdotool("key", "--delay", "150", "alt+a", "Up", "Return")

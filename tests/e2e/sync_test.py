@@ -112,7 +112,7 @@ class Sync(harness.DesktopTest):
             f.write(registration_file(COUNTRY))
         link = os.path.join(self.desktop.root.name, "scanner")
         companion = self.desktop.companion("--online", "--server", url, "--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
 
         args = ["--serial", "12345", "--version", "H2"]
         for chip in SCANNED:

@@ -20,7 +20,7 @@ class UnplugMidSession(harness.DesktopTest):
     def check_fault_then_replug(self, unplug):
         link = os.path.join(self.desktop.root.name, "scanner")
         self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
 
         scanner = unplug()
         box = "Device Unplugged during write: SC"

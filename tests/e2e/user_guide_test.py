@@ -126,7 +126,7 @@ class UserGuide(unittest.TestCase):
         lone_program = shutil.copy(os.path.join(harness.BIN, "vela-companion"), os.path.join(alone.name, "bin"))
         cases = [(os.path.join(harness.BIN, "vela-companion"), [guide_pdf()]), (lone_program, [])]
 
-        main_window_only = [("frame", "Vela Scanner V1.2")]
+        main_window_only = [("frame", harness.MAIN_WINDOW)]
         for program, expected in cases:
             with self.subTest(program=program):
                 desktop = harness.Desktop(accessibility=True)
@@ -134,7 +134,7 @@ class UserGuide(unittest.TestCase):
                 self.addCleanup(desktop.close)
                 companion = desktop.companion(program=program)
                 self.assertTrue(harness.wait_until(lambda: harness.accessible_windows() == main_window_only, 10))
-                harness.xdotool("windowfocus", "--sync", harness.visible_windows("Vela Scanner V1.2")[0])
+                harness.xdotool("windowfocus", "--sync", harness.visible_windows(harness.MAIN_WINDOW)[0])
                 # Help > User Guide, the first item: the menu opens, and closes on it.
                 harness.xdotool("key", "alt+h")
                 self.assertTrue(harness.wait_until(lambda: len(harness.process_windows(companion)) == 2, 5),
