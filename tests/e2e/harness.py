@@ -191,6 +191,19 @@ class DesktopTest(unittest.TestCase):
         self.desktop.close()
 
 
+def save_scan_log(test, window, path):
+    """File > Save through the save dialog, into path; returns the saved text."""
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "--delay", "200", "alt+f", "Return")  # File > Save: the first item in use
+    test.assertTrue(wait_until(lambda: visible_windows("Save As"), 5), "the save dialog opens")
+    xdotool("key", "--delay", "100", "ctrl+a")
+    xdotool("type", "--delay", "20", path)
+    xdotool("key", "Return")
+    test.assertTrue(wait_until(lambda: os.path.exists(path), 5), "the file is saved")
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252")
+
+
 def main():
     global BIN, MAIN_WINDOW, DESKTOP_ID
     options = {"--bin": "", "--main-window": "", "--desktop-id": ""}
