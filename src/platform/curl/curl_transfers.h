@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -23,6 +24,9 @@ struct HttpRequest {
   Bytes body;
   std::vector<std::string> headerLines;  // "Name: value"
   std::chrono::milliseconds timeout{};
+  // When given: the transfer ends at once, as failed, once this is set
+  // through CurlTransfers::cancel.
+  std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 // Runs HTTP transfers with libcurl on a thread of its own, any number at
@@ -40,6 +44,9 @@ class CurlTransfers {
   // transfer thread, or at once on the calling thread for a request that
   // cannot start (not an HTTP URL, the transfers have stopped).
   void start(const HttpRequest& request, HttpCallback done);
+  // Ends the transfer whose request carries `cancelled` at once, as failed
+  // (its `done` is called with that), from any thread.
+  void cancel(std::atomic<bool>& cancelled);
 
  private:
   struct Transfer;
@@ -47,6 +54,7 @@ class CurlTransfers {
   void run();
   bool addQueued();
   void finishCompleted();
+  void finishCancelled();
   void endAll();
 
   const std::size_t maxReplyBytes_;

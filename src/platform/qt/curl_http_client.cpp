@@ -1,5 +1,7 @@
 #include "platform/qt/curl_http_client.h"
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <utility>
@@ -8,22 +10,24 @@
 
 namespace vela {
 
-CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes) : transfers_(maxReplyBytes) {}
+CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes, ReplyWait wait)
+    : wait_(std::move(wait)), transfers_(maxReplyBytes) {}
 
 HttpReply CurlHttpClient::get(const std::string& url, std::chrono::milliseconds timeout) {
-  return sendAndWait({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout});
+  return sendAndWait({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout, .cancelled = {}});
 }
 
 HttpReply CurlHttpClient::post(const std::string& url, const Bytes& body, const std::vector<std::string>& headerLines,
                                std::chrono::milliseconds timeout) {
-  return sendAndWait({.url = url, .post = true, .body = body, .headerLines = headerLines, .timeout = timeout});
+  return sendAndWait(
+      {.url = url, .post = true, .body = body, .headerLines = headerLines, .timeout = timeout, .cancelled = {}});
 }
 
 HttpTicket CurlHttpClient::getAsync(const std::string& url, std::chrono::milliseconds timeout, HttpCallback done) {
   auto wanted = std::make_shared<std::atomic<bool>>(true);
   // Lives on the calling thread, so the answer is handed over there.
   auto* receiver = new CallQueue;
-  transfers_.start({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout},
+  transfers_.start({.url = url, .post = false, .body = {}, .headerLines = {}, .timeout = timeout, .cancelled = {}},
                    [receiver, wanted, done = std::move(done)](const HttpReply& reply) {
                      receiver->post([receiver, wanted, done, reply] {
                        if (*wanted) done(reply);
@@ -33,11 +37,19 @@ HttpTicket CurlHttpClient::getAsync(const std::string& url, std::chrono::millise
   return HttpTicket(wanted);
 }
 
-HttpReply CurlHttpClient::sendAndWait(const HttpRequest& request) {
+HttpReply CurlHttpClient::sendAndWait(HttpRequest request) {
   auto promise = std::make_shared<std::promise<HttpReply>>();
   std::future<HttpReply> reply = promise->get_future();
+  request.cancelled = std::make_shared<std::atomic<bool>>(false);
   transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); });
-  return reply.get();
+  const auto arrived = [&reply] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+  if (!wait_ || wait_(arrived)) return reply.get();
+  // The transfer ends on its own thread; its reply is wanted no more.
+  transfers_.cancel(*request.cancelled);
+  HttpReply abandoned;
+  abandoned.outcome = HttpOutcome::Failed;
+  abandoned.error = "the reply is no longer awaited";
+  return abandoned;
 }
 
 }  // namespace vela
