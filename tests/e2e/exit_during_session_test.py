@@ -1,11 +1,12 @@
-"""The program closed while a session waits out a scanner reset (the window's
-close, or SIGTERM as at a logout): the session ends through its failure path
-at once and leaves the recovery marker an unplug leaves there, the process
-ends within the 3 seconds it promises, and the next start shows its window
-instead of handing over to a copy still running."""
+"""The program closed while a session waits (the window's close, or SIGTERM
+as at a logout): the session ends through its failure path at once, leaving
+the recovery marker an unplug would leave, the process ends within the 3
+seconds it promises, and the next start shows its window instead of handing
+over to a copy still running."""
 import ctypes
 import os
 import subprocess
+import threading
 import time
 
 import harness
@@ -70,8 +71,25 @@ class ExitDuringSession(harness.DesktopTest):
             lambda: "Progress: Resetting Scanner 03%" in harness.labels(), 10), harness.labels())
         return companion, link
 
-    def check_closed(self, close):
-        companion, link = self.start_reset_wait()
+    def start_silent_web_request(self):
+        """An online session waiting for a lost-list reply that never comes:
+        it would wait for the request's 30-second time-out."""
+        service, url = self.desktop.service("server-time=1700000000", "never-answer=getlost.php")
+        requested = threading.Event()
+
+        def watch():
+            for line in service.stdout:
+                if "getlost.php" in line:
+                    requested.set()
+        threading.Thread(target=watch, daemon=True).start()
+        link = os.path.join(self.desktop.root.name, "scanner")
+        companion = self.desktop.companion("--online", "--server", url, "--serial-port", "5=" + link)
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(TITLE), 10))
+        self.desktop.scanner("--serial", "12345", "--chip", "964000123456789")
+        self.assertTrue(requested.wait(20), harness.labels())
+        return companion, link
+
+    def check_closed(self, companion, link, close, marker):
         asked = time.monotonic()
         close(companion)
         try:
@@ -80,19 +98,34 @@ class ExitDuringSession(harness.DesktopTest):
             self.fail(f"the program still runs {ENDS_WITHIN + GRACE} s after it was closed")
         self.assertLess(time.monotonic() - asked, ENDS_WITHIN + GRACE)
         self.assertEqual(status, 0)
-        with open(os.path.join(self.desktop.data_dir, MARKER), "rb") as marker:
-            self.assertEqual(marker.read(), b"ReWrite", "the marker of an unplug during the reset's wait")
+        self.assertEqual(self.marker(), marker)
 
         again = self.desktop.companion("--serial-port", "5=" + link)
         self.assertTrue(harness.wait_until(lambda: harness.visible_windows(TITLE), 10),
                         "the next start shows its window")
         self.assertIsNone(again.poll(), "the next start runs, rather than handing over")
 
-    def test_window_closed(self):
-        self.check_closed(lambda companion: close_as_window_manager(int(harness.visible_windows(TITLE)[0])))
+    def marker(self):
+        try:
+            with open(os.path.join(self.desktop.data_dir, MARKER), "rb") as f:
+                return f.read()
+        except FileNotFoundError:
+            return None
 
-    def test_terminated(self):
-        self.check_closed(lambda companion: companion.terminate())
+    def test_window_closed_during_a_reset(self):
+        companion, link = self.start_reset_wait()
+        # An unplug during the wait fails the erase after it, "SE".
+        self.check_closed(companion, link, lambda _: close_as_window_manager(int(harness.visible_windows(TITLE)[0])),
+                          b"ReWrite")
+
+    def test_terminated_during_a_reset(self):
+        companion, link = self.start_reset_wait()
+        self.check_closed(companion, link, lambda companion: companion.terminate(), b"ReWrite")
+
+    def test_terminated_during_a_web_request(self):
+        companion, link = self.start_silent_web_request()
+        # A failed web request leaves no marker while the scanner's list is untouched.
+        self.check_closed(companion, link, lambda companion: companion.terminate(), None)
 
 
 if __name__ == "__main__":
