@@ -6,8 +6,7 @@
 namespace vela {
 
 ScannerLinkLoop::ScannerLinkLoop(AppState& state, const ScannerLinkParts& parts, Clock& clock)
-    : state_(state),
-      parts_(parts),
+    : parts_(parts),
       clock_(clock),
       timers_(
           clock, [this] { poll_.PollScanner(); }, [this] { wedge_.Tick(); }),

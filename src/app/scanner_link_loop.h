@@ -65,7 +65,6 @@ class ScannerLinkLoop : private ScannerServices {
   double ServerTime() override;
   void StopWedgeOutput() override;
 
-  AppState& state_;
   ScannerLinkParts parts_;
   Clock& clock_;
   LinkTimers timers_;

@@ -62,6 +62,19 @@ struct TimedKeystrokes : test::RecordingKeystrokes {
   std::optional<double> firstKeyAt;
 };
 
+// Virtual time that tells each step it takes.
+struct SteppedClock : sim::VirtualClock {
+  void pauseMs(int milliseconds) override {
+    VirtualClock::pauseMs(milliseconds);
+    if (onStep) onStep();
+  }
+  void yield() override {
+    VirtualClock::yield();
+    if (onStep) onStep();
+  }
+  std::function<void()> onStep;
+};
+
 // A computer with the scanner link's loop running on a virtual clock, as the
 // link's thread runs it: every wait goes through the link's clock, which
 // runs the due keyboard-wedge ticks.
@@ -124,7 +137,7 @@ struct LinkMachine {
            std::find(shown.begin(), shown.end(), "Progress: Scanner connected, safe to remove") != shown.end();
   }
 
-  sim::VirtualClock time;
+  SteppedClock time;
   std::atomic<bool> stop{false};
   LinkClock clock;
   sim::SimulatedPorts ports;
@@ -144,40 +157,67 @@ struct LinkMachine {
 };
 
 // A scanner left in keyboard mode types what it reads within one WedgeTimer
-// tick, whatever another scanner's session is waiting for meanwhile; the
-// ticks inside those waits start no poll and no session of their own.
-TEST(ScannerLinkLoop, WedgeScannerTypesWithinATickWhileAnotherScannerIsServed) {
+// tick, whatever the link is waiting for meanwhile; the ticks inside those
+// waits start no poll and no session of their own, and touch no other port.
+TEST(ScannerLinkLoop, WedgeScannerTypesWithinATickWhileTheLinkWaits) {
   struct Case {
-    const char* waitingFor;
-    bool resetPending;
-    // Arranges for `send` to run while the other session waits.
-    std::function<void(LinkMachine&, std::function<void()> send)> during;
+    const char* during;
+    bool serves;  // a second scanner is served, rather than only probed
+    // Plugs in what keeps the link busy and arranges for `send` to run while
+    // the link waits for it.
+    std::function<void(LinkMachine&, const std::function<void()>& send)> arrange;
   };
   const Case cases[] = {
-      {"the clear question", false,
-       [](LinkMachine& t, std::function<void()> send) {
+      {"the clear question", true,
+       [](LinkMachine& m, const std::function<void()>& send) {
+         m.PlugScannerWithChip(false);
          // The owner takes 20 seconds to answer; the number comes after 1.3.
-         t.view.onQuestion = [&t, send] {
-           const double askedAt = t.time.now();
+         m.view.onQuestion = [&m, send] {
+           const double askedAt = m.time.now();
            bool sent = false;
-           t.clock.waitUntil([&] {
-             if (!sent && t.time.now() >= askedAt + 1.3) {
+           m.clock.waitUntil([&] {
+             if (!sent && m.time.now() >= askedAt + 1.3) {
                send();
                sent = true;
              }
-             return t.time.now() >= askedAt + 20;
+             return m.time.now() >= askedAt + 20;
            });
          };
        }},
       {"a reset's wait", true,
-       [](LinkMachine& t, std::function<void()> send) {
-         t.view.onStatus = [send](const std::string& caption) {
+       [](LinkMachine& m, const std::function<void()>& send) {
+         m.PlugScannerWithChip(true);
+         m.view.onStatus = [send](const std::string& caption) {
            if (caption == "Progress: Resetting Scanner 10%") send();
+         };
+       }},
+      {"a reply awaited", true,
+       [](LinkMachine& m, const std::function<void()>& send) {
+         sim::ScannerModel& scanner = m.PlugScannerWithChip(false);
+         // Once recognised, the scanner takes 1.5 s over each reply.
+         m.view.onStatus = [&m](const std::string& caption) {
+           if (caption == "Progress: Scanner connected") m.ports.line(kServedPort)->options.answerDelay = 1.5;
+         };
+         m.time.onStep = [&scanner, send, sent = false]() mutable {
+           if (sent || scanner.commandCodes() != std::vector<std::string>{"PA", "SN"}) return;
+           send();
+           sent = true;
+         };
+       }},
+      {"an unknown device's probe", false,
+       [](LinkMachine& m, const std::function<void()>& send) {
+         sim::ScannerConfig silent;
+         silent.probeReply = "";
+         m.Plug(kServedPort, silent);
+         m.time.onStep = [&m, send, sent = false]() mutable {
+           if (sent || !m.probePort.isOpen()) return;
+           send();
+           sent = true;
          };
        }},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.waitingFor);
+    SCOPED_TRACE(c.during);
     LinkMachine m;
     sim::ScannerModel& wedge = m.PlugWedgeScanner();
     ASSERT_TRUE(wedge.inKeyboardMode());
@@ -185,12 +225,11 @@ TEST(ScannerLinkLoop, WedgeScannerTypesWithinATickWhileAnotherScannerIsServed) {
     m.view.statuses.clear();
 
     std::optional<double> sentAt;
-    c.during(m, [&] {
+    c.arrange(m, [&] {
       ASSERT_TRUE(wedge.typeChip(kTypedChip));
       sentAt = m.time.now();
     });
-    sim::ScannerModel& served = m.PlugScannerWithChip(c.resetPending);
-    m.RunUntil([&] { return m.SessionEnded(); }, 60);
+    m.RunUntil([&] { return c.serves ? m.SessionEnded() : m.keys.firstKeyAt.has_value(); }, 60);
 
     ASSERT_TRUE(sentAt);
     ASSERT_TRUE(m.keys.firstKeyAt);
@@ -198,12 +237,16 @@ TEST(ScannerLinkLoop, WedgeScannerTypesWithinATickWhileAnotherScannerIsServed) {
     // One tick, and the slice of a pause in which it fell due.
     EXPECT_LE(*m.keys.firstKeyAt - *sentAt, 0.5 + LinkClock::kSliceMs / 1000.0);
     EXPECT_EQ(m.keys.events, m.keys.Typed(std::string(kTypedChip) + "\r"));
-    // The session went on undisturbed, one probe and one session's commands.
-    EXPECT_TRUE(m.view.errorBoxes.empty());
-    const std::vector<std::string> codes = served.commandCodes();
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "PA"), 1);
-    EXPECT_EQ(std::count(codes.begin(), codes.end(), "SN"), 1);
-    EXPECT_EQ(codes.back(), "LP");
+    // The other device got one probe and one session's commands, or probes only.
+    const std::vector<std::string> codes = m.devices[kServedPort]->commandCodes();
+    if (c.serves) {
+      EXPECT_TRUE(m.view.errorBoxes.empty());
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), "PA"), 1);
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), "SN"), 1);
+      EXPECT_EQ(codes.back(), "LP");
+    } else {
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), "PA"), static_cast<std::ptrdiff_t>(codes.size()));
+    }
     // The keyboard output only reads its own port.
     EXPECT_EQ(wedge.commands().size(), wedgeCommands);
   }
