@@ -230,7 +230,7 @@ TEST(CurlHttpClient, WaitOfTheCallerDecidesWhenAReplyIsNoLongerWanted) {
   CurlHttpClient client(kMaxHttpReplyBytes, [&](const std::function<bool()>& arrived) {
     ++waits;
     if (giveUp) {
-      standIn.waitForRequests(standIn.requests().size() + 1, kGuard);  // under way, never answered
+      standIn.waitForRequests(2, kGuard);  // the request after the first is under way, never answered
       return arrived();
     }
     while (!arrived()) std::this_thread::yield();
