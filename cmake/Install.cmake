@@ -7,8 +7,6 @@
 # id; the udev rule opens the scanner's USB serial adapters to the user at
 # the seat.
 
-# The same as kDesktopId in src/app/autostart_entry.h.
-set(VELA_DESKTOP_ID com.chipsentinel.VelaScanner)
 set(VELA_PACKAGING_DIR ${CMAKE_SOURCE_DIR}/packaging)
 
 install(TARGETS vela-companion vela-scanner-sim RUNTIME DESTINATION bin)

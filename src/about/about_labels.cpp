@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "about/software_version.h"
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {

@@ -1,6 +1,6 @@
 #include "about/software_version.h"
 
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 

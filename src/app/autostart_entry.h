@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-namespace vela {
+#include "state/app_identity.h"
 
-// The name under which the desktop knows the program: its desktop entry,
-// icon and AppStream component carry it (the install rules use the same).
-inline constexpr const char* kDesktopId = "com.chipsentinel.VelaScanner";
+namespace vela {
 
 // The login entry's file name in the desktop's autostart folder.
 inline constexpr const char* kAutostartFileName = "vela-companion.desktop";

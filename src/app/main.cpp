@@ -20,6 +20,7 @@
 #include "platform/qt/qt_settings_store.h"
 #include "platform/qt/quit_on_signal.h"
 #include "platform/qt/single_instance.h"
+#include "state/app_identity.h"
 #include "state/app_state.h"
 #include "wedge/ui/wedge_setup_dialog.h"
 
@@ -36,8 +37,8 @@ QStringList Arguments(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication::setApplicationName("vela-companion");
-  QCoreApplication::setApplicationVersion("1.2");
+  QCoreApplication::setApplicationName(kProgramName);
+  QCoreApplication::setApplicationVersion(QString("%1.%2").arg(kVersionMajor).arg(kVersionMinor));
   // The options are read before any window exists, so --help, --version and
   // --autostart work without a display.
   const QStringList arguments = Arguments(argc, argv);
@@ -48,7 +49,6 @@ int main(int argc, char** argv) {
   }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Vela Scanner");
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
   QApplication::setDesktopFileName(kDesktopId);
 

@@ -25,8 +25,10 @@ void ScannerLinkLoop::Run() {
   parts_.keyboardPort.close();
 }
 
-void ScannerLinkLoop::StartKeyboardOutput(int port) {
-  if (wedge_.Start(port)) timers_.WedgeTimer.setEnabled(true, clock_.now());
+bool ScannerLinkLoop::StartKeyboardOutput(int port) {
+  if (!wedge_.Start(port)) return false;
+  timers_.WedgeTimer.setEnabled(true, clock_.now());
+  return true;
 }
 
 void ScannerLinkLoop::ReadSession(int port) { vela::ReadSession(session_, port); }

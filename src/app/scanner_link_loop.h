@@ -54,8 +54,9 @@ class ScannerLinkLoop : private ScannerServices {
   // A keyboard-wedge tick that has fallen due, for the clock's waits.
   void RunDueWedgeTick() { timers_.RunDueWedgeTick(); }
   // The read session left a scanner in keyboard mode on `port`: its output
-  // is typed from now on.
-  void StartKeyboardOutput(int port);
+  // is typed from now on. False when its port cannot be opened again (the
+  // owner has been told).
+  bool StartKeyboardOutput(int port);
 
   bool WedgeTimerEnabled() override { return timers_.WedgeTimer.enabled(); }
 

@@ -56,7 +56,12 @@ bool SheetLoad::Open() {
   statusBefore_ = view_.status();
   view_.setCaption(kLoadedCaption + path_);
   labels_.assign(kSheetRows, std::string());
-  chipNumbers_.assign(kSheetRows, std::string());
+  {
+    // The numbers stay from load to load: a row of this file overwrites its
+    // entry, the entries after the last row keep an earlier file's numbers.
+    std::lock_guard lock(sheet_.mutex);
+    chipNumbers_ = sheet_.SheetChipNumbers;
+  }
   if (!reader_.open(path_)) return Fail();
   stage_ = Stage::Rows;
   return true;
@@ -86,7 +91,10 @@ bool SheetLoad::ReadRow() {
     readFailed_ = true;
     return false;
   }
-  if (*chipNumber != kDroppedRowMark) {
+  if (*chipNumber == kDroppedRowMark) {
+    // A dropped row leaves the empty number in the entry the next row takes.
+    chipNumbers_[kept_] = kEmptyChipNumber;
+  } else {
     if (chipNumber->empty()) *chipNumber = kEmptyChipNumber;
     if (chipNumber->size() == 10) *chipNumber += "00000";
     if (d_ % kRowsPerPart == 0) view_.showStatus("Loading Record " + std::to_string(d_));

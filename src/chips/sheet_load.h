@@ -25,7 +25,9 @@ std::optional<std::string> ChooseSpreadsheet(FileDialogs& fileDialogs);
 // (at most 100,001 rows), then builds the scanner's chip and label tables
 // from them. A row whose chip number is "NULL" is dropped; an empty chip
 // number reads as "000000000000000" and a 10-character one gets "00000"
-// appended.
+// appended. The labels start empty at each load; the chip numbers of the
+// entries after the file's last row stay from earlier loads; the tables pass
+// over them, as they have no label.
 //
 // The load works a part at a time, so that the window serves its message loop
 // between parts: opening the workbook, then 100 rows each, then the tables.

@@ -1,48 +1,156 @@
 #include "platform/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <optional>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace vela {
 namespace {
 
-bool WriteDurably(const std::filesystem::path& path, const Bytes& content) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+namespace fs = std::filesystem;
+
+constexpr mode_t kNewFileMode = 0644;  // before the umask
+constexpr int kMostLinksFollowed = 40;
+constexpr int kNameAttempts = 100;
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes it now; false when the last of the data could not be written.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file that a path names once its symbolic links are followed, as an
+// open() of the path would reach it; nothing for a loop of links.
+std::optional<fs::path> FollowLinks(fs::path path) {
+  for (int followed = 0; followed <= kMostLinksFollowed; ++followed) {
+    std::error_code error;
+    if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) return std::nullopt;
+    path = target.is_absolute() ? target : path.parent_path() / target;
+  }
+  return std::nullopt;
+}
+
+bool WriteAll(int fd, const Bytes& content) {
   std::size_t written = 0;
   while (written < content.size()) {
-    const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
+    const ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, static_cast<off_t>(written));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     written += static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  return ::close(fd) == 0 && synced;
+  return true;
+}
+
+// A file beside `path` that no one else uses, created empty with `mode`
+// (the umask applies to it, as to any new file).
+Descriptor CreateBeside(const fs::path& path, mode_t mode, fs::path& created) {
+  static std::atomic<unsigned> counter{0};
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = ".";
+    name += path.filename().string();
+    name += '.';
+    name += std::to_string(::getpid());
+    name += '.';
+    name += std::to_string(counter++);
+    name += ".new";
+    created = path;
+    created.replace_filename(name);
+    Descriptor fd(::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+    if (fd.valid() || errno != EEXIST) return fd;
+  }
+  return Descriptor(-1);
+}
+
+void SyncFolder(const fs::path& path) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
+}
+
+enum class Outcome { Written, Failed, NoRoomBeside };
+
+// The crash-safe way: the new content goes to a file beside the old one, is
+// forced to disk and renamed over it, so a failure part-way never leaves a
+// truncated file where a good one was. The old file's mode is kept.
+Outcome ReplaceFromBeside(const fs::path& path, const Bytes& content, const std::optional<mode_t>& keptMode) {
+  fs::path temporary;
+  Descriptor fd = CreateBeside(path, keptMode.value_or(kNewFileMode), temporary);
+  if (!fd.valid()) return errno == EACCES || errno == EPERM ? Outcome::NoRoomBeside : Outcome::Failed;
+  bool written = WriteAll(fd.get(), content);
+  // The umask took bits that the old file had.
+  if (written && keptMode) written = ::fchmod(fd.get(), *keptMode) == 0;
+  written = written && ::fsync(fd.get()) == 0;
+  written = fd.close() && written;
+  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) {
+    SyncFolder(path);
+    return Outcome::Written;
+  }
+  // A folder whose sticky bit keeps the file of another user from being
+  // replaced may still let this user write it.
+  const bool mayNotReplace = written && (errno == EACCES || errno == EPERM);
+  ::unlink(temporary.c_str());
+  return mayNotReplace ? Outcome::NoRoomBeside : Outcome::Failed;
+}
+
+// Where no file can be made beside it, the file is written in place: the
+// room for the new content is taken first, so that a full disk or a size
+// limit fails before the old content is touched; the rest is cut off last.
+bool OverwriteInPlace(const fs::path& path, const Bytes& content) {
+  Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+  if (!fd.valid()) return false;
+  if (!content.empty() && ::posix_fallocate(fd.get(), 0, static_cast<off_t>(content.size())) != 0) return false;
+  if (!WriteAll(fd.get(), content) || ::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0) return false;
+  const bool synced = ::fsync(fd.get()) == 0;
+  return fd.close() && synced;
 }
 
 }  // namespace
 
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content) {
-  std::string temporaryName = ".";
-  temporaryName += path.filename().string();
-  temporaryName += ".new";
-  std::filesystem::path temporary = path;
-  temporary.replace_filename(temporaryName);
-  std::error_code error;
-  if (!WriteDurably(temporary, content)) {
-    std::filesystem::remove(temporary, error);
-    return false;
+  const std::optional<fs::path> file = FollowLinks(path);
+  if (!file) return false;
+  std::optional<mode_t> keptMode;
+  struct stat old {};
+  if (::stat(file->c_str(), &old) == 0) {
+    if (!S_ISREG(old.st_mode)) return false;
+    keptMode = old.st_mode & 0777;  // its permissions; a set-user-ID bit is not carried to new content
   }
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
+  switch (ReplaceFromBeside(*file, content, keptMode)) {
+    case Outcome::Written:
+      return true;
+    case Outcome::Failed:
+      return false;
+    case Outcome::NoRoomBeside:
+      return keptMode && OverwriteInPlace(*file, content);
   }
-  return !error;
+  return false;
 }
 
 }  // namespace vela

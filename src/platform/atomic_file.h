@@ -6,9 +6,15 @@
 
 namespace vela {
 
-// Replaces a file's whole content: the new content is written beside it,
-// forced to disk and renamed over it, so a failure part-way never leaves a
-// truncated file where a good one was. False when it could not be written.
+// Replaces a file's whole content, as a plain overwrite would but safe from
+// a crash: the new content is written beside the file, forced to disk and
+// renamed over it, so a failure part-way never leaves a truncated file where
+// a good one was. A symbolic link is written through to its file, and the
+// file keeps its permissions. Where no file may be created beside it (a
+// folder the user may not write to, or whose sticky bit guards another
+// user's file) a file the user may write is overwritten in place instead,
+// with the room taken before the old content is touched. False when it could
+// not be written.
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content);
 
 }  // namespace vela

@@ -37,7 +37,7 @@ void ConnectionPoll::PollScanner() {
   }
   for (int port = first; port <= last && port < static_cast<int>(kPortStates); ++port) {
     if (state_.PortState[port] != kPortRecognised) continue;
-    Skipping([&] { internetReachable = ServePort(port) && internetReachable; });
+    Skipping([&] { ServePort(port, internetReachable); });
     state_.PortState[port] = kPortServed;  // also when the session failed or was skipped
   }
   Skipping([&] { ShowSummary(internetReachable); });
@@ -102,14 +102,15 @@ std::string ConnectionPoll::AskProbe() {
   return probePort_.readAll();
 }
 
-bool ConnectionPoll::ServePort(int port) {
+void ConnectionPoll::ServePort(int port, bool& internetReachable) {
   if (state_.flags.OfflineMode) {
     services_.ReadSession(port);
-    return true;
+    return;
   }
-  if (services_.ServerTime() == 0) return false;
-  services_.SyncSession(port);
-  return true;
+  // Found afresh for each scanner served online: the last one decides.
+  internetReachable = true;  // and so it stays if the request throws
+  internetReachable = services_.ServerTime() != 0;
+  if (internetReachable) services_.SyncSession(port);
 }
 
 void ConnectionPoll::ShowSummary(bool internetReachable) {

@@ -59,7 +59,7 @@ class ConnectionPoll {
   void ForgetPort(int port);
   bool Probe(int port);
   std::string AskProbe();
-  bool ServePort(int port);  // false when the service was found offline
+  void ServePort(int port, bool& internetReachable);
   void ShowSummary(bool internetReachable);
 
   AppState& state_;

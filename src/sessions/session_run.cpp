@@ -75,8 +75,8 @@ void SessionRun::PutScannerAway() {
                                   : "Progress: Scanner connected, safe to remove");
   ClosePort();
   if (!session_.WedgeMode) return;
-  c_.view.startKeyboardOutput(port_);
-  c_.view.hideWindow();
+  // With nothing to type the numbers the window stays where the owner sees it.
+  if (c_.view.startKeyboardOutput(port_)) c_.view.hideWindow();
 }
 
 // Keyboard mode when a wedge scanner's menu item carries its check mark; any

@@ -47,7 +47,8 @@ class SessionView : public virtual StatusLine {
 
   // Keyboard mode: the scanner types on this port from now on, so the
   // keyboard-wedge output opens it on its keyboard port and starts its timer.
-  virtual void startKeyboardOutput(int port) = 0;
+  // False when the port cannot be opened again; the owner has been told.
+  virtual bool startKeyboardOutput(int port) = 0;
 };
 
 }  // namespace vela

@@ -10,6 +10,17 @@ constexpr const char* kCannotTypeMessage =
     "session with the XTEST extension (on Wayland, log in to an X11 session instead). The scanner stays in "
     "keyboard mode, but nothing will be typed.";
 
+constexpr const char* kX11ProgramsOnlyMessage =
+    "Your desktop is a Wayland session. In keyboard wedge mode the chip numbers are typed only into programs "
+    "that run through XWayland, the desktop's support for older X11 programs; programs made for Wayland receive "
+    "nothing. To have the numbers typed into every program, log out, choose an X11 "
+    "session at the login screen (often called \"GNOME on Xorg\" or \"Plasma (X11)\"), log in and start the "
+    "companion again.";
+
+constexpr const char* kPortNotReopenedMessage =
+    "The scanner is in keyboard mode, but its port could not be opened again, so the chip numbers it reads "
+    "cannot be typed. Unplug the scanner, wait for it to switch off, and plug it back in.";
+
 }  // namespace
 
 void TypeCharacter(KeystrokeInjector& keys, std::uint8_t character) {
@@ -24,15 +35,37 @@ KeyboardWedgeOutput::KeyboardWedgeOutput(AppState& state, SerialPort& keyboardPo
     : state_(state), port_(keyboardPort), status_(status), keys_(keys), dialogs_(dialogs) {}
 
 bool KeyboardWedgeOutput::Start(int port) {
-  if (!toldCannotType_ && !keys_.available()) {
-    toldCannotType_ = true;
-    dialogs_.messageBox(kCannotTypeMessage, "", BoxIcon::Exclamation, BoxButtons::Ok);
-  }
   // The start of a number from a scanner since unplugged would prefix the
   // new scanner's first number.
   buffer_.clear();
   port_.setPortNumber(port);
-  return port_.open();
+  if (!port_.open()) {
+    Tell(kPortNotReopenedMessage);
+    return false;
+  }
+  TellReachOnce();
+  return true;
+}
+
+// Where the typed keys cannot reach every program the owner is told, the
+// first time keyboard mode starts.
+void KeyboardWedgeOutput::TellReachOnce() {
+  if (toldReach_) return;
+  toldReach_ = true;
+  switch (keys_.reach()) {
+    case KeystrokeReach::Nowhere:
+      Tell(kCannotTypeMessage);
+      break;
+    case KeystrokeReach::X11ProgramsOnly:
+      Tell(kX11ProgramsOnlyMessage);
+      break;
+    case KeystrokeReach::Everywhere:
+      break;
+  }
+}
+
+void KeyboardWedgeOutput::Tell(const char* message) {
+  dialogs_.messageBox(message, "", BoxIcon::Exclamation, BoxButtons::Ok);
 }
 
 void KeyboardWedgeOutput::Stop() { port_.close(); }

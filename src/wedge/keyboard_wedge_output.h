@@ -23,10 +23,12 @@ class KeyboardWedgeOutput {
   KeyboardWedgeOutput(AppState& state, SerialPort& keyboardPort, StatusLine& status, KeystrokeInjector& keys,
                       Dialogs& dialogs);
 
-  // Keyboard mode begins on port P: the keyboard port is set to P and opened (false
-  // when it cannot be); the caller then enables the WedgeTimer. What an
-  // earlier attachment left unfinished is dropped. When this desktop cannot
-  // type into other programs the user is told, once a run.
+  // Keyboard mode begins on port P: the keyboard port is set to P and opened;
+  // the caller then enables the WedgeTimer. What an earlier attachment left
+  // unfinished is dropped. When the port cannot be opened the user is told
+  // and the result is false. When the keys cannot reach every program of this
+  // desktop (none at all, or only X11 ones in a Wayland session) the user is
+  // told too, once a run.
   bool Start(int port);
   // Keyboard mode ends: the keyboard port is closed. WedgeMode and any untyped rest stay.
   void Stop();
@@ -37,13 +39,16 @@ class KeyboardWedgeOutput {
   const WedgeBuffer& buffer() const { return buffer_; }
 
  private:
+  void TellReachOnce();
+  void Tell(const char* message);
+
   AppState& state_;
   SerialPort& port_;
   StatusLine& status_;
   KeystrokeInjector& keys_;
   Dialogs& dialogs_;
   WedgeBuffer buffer_;
-  bool toldCannotType_ = false;
+  bool toldReach_ = false;
 };
 
 }  // namespace vela

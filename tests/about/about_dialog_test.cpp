@@ -26,6 +26,7 @@
 #include "support/fixed_date_time.h"
 #include "support/fixed_locale_info.h"
 #include "support/service_stand_in_support.h"
+#include "support/shown_text.h"
 #include "support/temp_folder.h"
 
 namespace vela {
@@ -248,6 +249,17 @@ TEST_F(AboutTest, SystemInfoStartsTheViewerOrSaysItIsUnavailable) {
   EXPECT_EQ(test::Child<QPushButton>(*about, "cmdSysInfo")->accessibleName(), "System Info...");
 }
 
+TEST_F(AboutTest, TheOwnersNameAndTheScannersVersionAreShownAsReceived) {
+  lastScanner = {12345, "<i>W1"};
+  SetOwner("<b>Ann</b> <font color=red>Smith</font>", 1);
+  state->ServerBaseUrl = test::RefusingBaseUrl();
+  auto about = Open();
+  EXPECT_EQ(test::ShownText(test::Child<QLabel>(*about, "RegNameLabel")),
+            "Registered Name: <b>Ann</b> <font color=red>Smith</font>");
+  EXPECT_EQ(test::ShownText(test::Child<QLabel>(*about, "lblScannerVersionLabel")), "Scanner Version: <i>W1");
+  WaitForReplies(1);
+}
+
 TEST_F(AboutTest, OkClosesTheDialog) {
   auto about = Open();
   test::Child<QPushButton>(*about, "cmdOK")->click();
@@ -266,7 +278,7 @@ TEST_F(AboutTest, TheScannerAReadSessionIdentifiedShowsInAbout) {
   SteadyClock time;
   LinkClock linkClock(time, stopping, [] {});
   CallQueue windowThread;
-  WindowBridge bridge(window, windowThread, dialogs, linkClock, [](int) {});
+  WindowBridge bridge(window, windowThread, dialogs, linkClock, [](int) { return true; });
   HelpDialogs help(
       HelpServices{*state, http, folder, settings, dialogs, locale, launcher, [&] { return window.lastScanner(); }},
       &window);

@@ -14,6 +14,7 @@
 #include "support/child_widget.h"
 #include "support/delivery_counting_http_client.h"
 #include "support/event_loop_wait.h"
+#include "support/shown_text.h"
 #include "support/temp_folder.h"
 
 namespace vela {
@@ -99,15 +100,11 @@ TEST_F(UpdateTest, OffersTheUpdateOnlyForANewerPublishedVersion) {
     std::string available;
     bool enabled;
   } cases[] = {
-      {"1.2", "Latest Version: 1.2", false},
-      {"1.3", "Latest Version: 1.3", true},
-      {"1.21", "Latest Version: 1.21", true},
-      {"2", "Latest Version: 2", true},
-      {"1.3\r\n", "Latest Version: 1.3\r\n", true},
-      {"", "Latest Version: Not Available", false},
-      {"abc", "Latest Version: Not Available", false},
-      {"0", "Latest Version: Not Available", false},
-      {"../x", "Latest Version: Not Available", false},
+      {"1.2", "Latest Version: 1.2", false},         {"1.3", "Latest Version: 1.3", true},
+      {"1.21", "Latest Version: 1.21", true},        {"2", "Latest Version: 2", true},
+      {"1.3\r\n", "Latest Version: 1.3\r\n", true},  {"1.3<b>beta", "Latest Version: 1.3<b>beta", true},
+      {"", "Latest Version: Not Available", false},  {"abc", "Latest Version: Not Available", false},
+      {"0", "Latest Version: Not Available", false}, {"../x", "Latest Version: Not Available", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reply);
@@ -115,7 +112,7 @@ TEST_F(UpdateTest, OffersTheUpdateOnlyForANewerPublishedVersion) {
     http.delivered = 0;
     auto update = Open();
     EXPECT_EQ(update->windowTitle(), "Check for Updates");
-    EXPECT_EQ(test::Child<QLabel>(*update, "AvailableLabel")->text().toStdString(), c.available);
+    EXPECT_EQ(test::ShownText(test::Child<QLabel>(*update, "AvailableLabel")).toStdString(), c.available);
     EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->isEnabled(), c.enabled);
     EXPECT_EQ(test::Child<QPushButton>(*update, "UpdateButton")->text(), "Update");
     EXPECT_EQ(test::Child<QPushButton>(*update, "CancelButton")->text(), "Exit");

@@ -7,15 +7,22 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
 
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
+#include "support/fake_dialogs.h"
 #include "support/fake_settings.h"
 #include "support/fixed_date_time.h"
 #include "support/qt_printers.h"
+#include "support/shown_text.h"
 
 namespace vela {
 namespace {
@@ -25,6 +32,12 @@ class MainWindowTest : public ::testing::Test {
   MainWindowTest() : window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime}) {}
 
   QAction* Item(const char* name) { return window.findChild<QAction*>(name); }
+  // A window of its own whose boxes go to `boxes`, on a desktop with or
+  // without a notification area.
+  std::unique_ptr<MainWindow> WindowWith(Dialogs& boxes, bool notificationArea = false) {
+    return std::make_unique<MainWindow>(*state, MainWindowServices{settings, boxes, fileDialogs, clipboard, dateTime,
+                                                                   [notificationArea] { return notificationArea; }});
+  }
   template <typename Widget>
   Widget* Child(const char* name) {
     return window.findChild<Widget*>(name);
@@ -103,6 +116,14 @@ TEST_F(MainWindowTest, WindowContentsAtStart) {
   EXPECT_EQ(Child<QTimer>("ShowCheckTimer")->interval(), 500);
 }
 
+TEST_F(MainWindowTest, TheStatusAndUpdateLinesShowTheirTextsAsReceived) {
+  const std::string typed = "<b>964000123456789</b>";
+  window.showStatus(typed);
+  window.setUpdateLabel("Last Update: <i>now</i>");
+  EXPECT_EQ(test::ShownText(Child<QLabel>("ProgressLabel")).toStdString(), typed);
+  EXPECT_EQ(test::ShownText(Child<QLabel>("UpdateLabel")), "Last Update: <i>now</i>");
+}
+
 TEST_F(MainWindowTest, MenuCommandsReachTheirFlags) {
   dialogs.setNextAnswer(BoxAnswer::Cancel);
   Item("mnuAdvancedReset")->trigger();
@@ -131,17 +152,127 @@ TEST_F(MainWindowTest, MenuCommandsReachTheirFlags) {
   EXPECT_TRUE(state->flags.ProgramPending);
 }
 
-TEST_F(MainWindowTest, CtrlEnterAsksForTheTestModeCode) {
-  dialogs.setNextAnswer(BoxAnswer::Ok);
-  dialogs.setNextInput("483916");
-  QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier, "\r");
-  QApplication::sendEvent(&window, &ctrlEnter);
-  EXPECT_TRUE(state->flags.TestMode);
+TEST_F(MainWindowTest, CtrlEnterAndCtrlJAskForTheTestModeCodeAndNoOtherKeyDoes) {
+  struct Case {
+    std::string name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;  // what the keyboard layout made of the key
+    bool asks;
+  };
+  const Case cases[] = {
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, "\r", true},
+      {"Ctrl+Enter on the keypad", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, "\r", true},
+      {"Ctrl+J", Qt::Key_J, Qt::ControlModifier, "\n", true},
+      {"Ctrl+J where the layout gives it no text", Qt::Key_J, Qt::ControlModifier, "", true},
+      {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", false},
+      {"J", Qt::Key_J, Qt::NoModifier, "j", false},
+      {"Ctrl+K", Qt::Key_K, Qt::ControlModifier, "\x0b", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FakeDialogs boxes;
+    boxes.inputs = {"483916"};
+    auto tested = WindowWith(boxes);
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, c.text);
+    QApplication::sendEvent(tested.get(), &press);
 
-  dialogs.clearShown();
-  QKeyEvent plain(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
-  QApplication::sendEvent(&window, &plain);
-  EXPECT_TRUE(dialogs.shown().empty());
+    if (c.asks) {
+      ASSERT_EQ(boxes.shown.size(), 2u);
+      EXPECT_EQ(boxes.shown[0].text, "This will put the software in test mode until the program is restarted");
+      EXPECT_EQ(boxes.shown[1].title, "Authorization code required");
+    } else {
+      EXPECT_TRUE(boxes.shown.empty());
+    }
+    EXPECT_EQ(state->flags.TestMode, c.asks);
+    state->flags.TestMode = false;
+  }
+}
+
+TEST_F(MainWindowTest, RestoreShowsTheWindowInTheNormalStateWhateverStateItWasLeftIn) {
+  struct Case {
+    std::string name;
+    Qt::WindowStates left;
+    bool hidden;
+  };
+  const Case cases[] = {
+      {"maximised", Qt::WindowMaximized, false},
+      {"minimised", Qt::WindowMinimized, false},
+      {"maximised, then hidden in the tray", Qt::WindowMaximized, true},
+      {"maximised and minimised", Qt::WindowMaximized | Qt::WindowMinimized, false},
+      {"full screen", Qt::WindowFullScreen, false},
+      {"normal", Qt::WindowNoState, false},
+  };
+  test::FakeDialogs boxes;
+  auto tested = WindowWith(boxes);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"left click", [&] { tested->trayMessage(514); }},
+      {"double click", [&] { tested->trayMessage(515); }},
+      {"tray menu's Restore", [&] { tested->findChild<QAction*>("mPopRestore")->trigger(); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [way, restore] : ways) {
+      SCOPED_TRACE(c.name + " / " + way);
+      tested->show();
+      tested->setWindowState(c.left);
+      if (c.hidden) tested->hide();
+
+      restore();
+
+      EXPECT_TRUE(tested->isVisible());
+      EXPECT_EQ(tested->windowState(), Qt::WindowNoState);
+    }
+  }
+}
+
+TEST_F(MainWindowTest, MinimisingHidesTheWindowInTheTrayOrTellsOnceThatThereIsNoTray) {
+  struct Case {
+    bool notificationArea;
+    bool staysVisible;
+    std::vector<std::string> told;  // after minimising twice
+  };
+  const Case cases[] = {
+      {true, false, {}},
+      {false, true, {"This desktop has no notification area, so the window stays in the task bar when minimised."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.notificationArea ? "a notification area" : "no notification area");
+    test::FakeDialogs boxes;
+    auto tested = WindowWith(boxes, c.notificationArea);
+    for (int time = 0; time < 2; ++time) {
+      tested->show();
+      tested->showMinimized();
+      QCoreApplication::processEvents();  // the window hides once the state change is over
+      EXPECT_EQ(tested->isVisible(), c.staysVisible);
+      tested->restore();
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(tested->isVisible());
+    }
+    std::vector<std::string> told;
+    for (const auto& box : boxes.shown) told.push_back(box.text);
+    EXPECT_EQ(told, c.told);
+  }
+}
+
+TEST_F(MainWindowTest, ExitRemovesTheTrayIconBeforeTheProgramEnds) {
+  window.load();
+  window.show();
+  auto* tray = window.findChild<QSystemTrayIcon*>("TrayIcon");
+  ASSERT_NE(tray, nullptr);
+  ASSERT_TRUE(tray->isVisible());
+  std::optional<bool> trayShownAtTheEnd;
+  const auto ending =
+      QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&] { trayShownAtTheEnd = tray->isVisible(); });
+  QTimer::singleShot(0, Item("mPopExit"), &QAction::trigger);
+  QTimer hangGuard;
+  hangGuard.setSingleShot(true);
+  QObject::connect(&hangGuard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  hangGuard.start(10000);
+
+  EXPECT_EQ(QApplication::exec(), 0) << "Exit ends the program";
+  QObject::disconnect(ending);
+  EXPECT_EQ(trayShownAtTheEnd, false);
+  EXPECT_FALSE(window.isVisible());
 }
 
 TEST_F(MainWindowTest, TrayMessagesAndTheShowCheck) {

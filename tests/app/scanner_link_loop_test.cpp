@@ -39,16 +39,16 @@ struct LoopView : test::FakeSessionView, PollView {
     FakeSessionView::showStatus(caption);
     if (onStatus) onStatus(caption);
   }
-  void startKeyboardOutput(int port) override {
+  bool startKeyboardOutput(int port) override {
     FakeSessionView::startKeyboardOutput(port);
-    startKeyboard(port);
+    return startKeyboard(port);
   }
   void setScannerIcon(ScannerIcon, const std::string&) override {}
   void showWindow() override {}
   void reportPortPermission(const std::string&) override {}
 
   std::function<void(const std::string&)> onStatus;
-  std::function<void(int)> startKeyboard;
+  std::function<bool(int)> startKeyboard;
 };
 
 // Remembers when the first key was pressed.
@@ -86,7 +86,7 @@ struct LinkMachine {
         probePort(ports),
         keyboardPort(ports),
         keys(time) {
-    view.startKeyboard = [this](int port) { loop->StartKeyboardOutput(port); };
+    view.startKeyboard = [this](int port) { return loop->StartKeyboardOutput(port); };
     loop = std::make_unique<ScannerLinkLoop>(*state,
                                              ScannerLinkParts{sessionPort, probePort, keyboardPort, settings, keys,
                                                               folder, dateTime, http, view, view, dialogs},

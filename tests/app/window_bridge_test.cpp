@@ -23,7 +23,7 @@ struct BridgeRig {
   BridgeRig()
       : window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime}),
         clock(time, stop, [this] { whileWaiting(); }),
-        bridge(window, windowThread, dialogs, clock, [](int) {}) {}
+        bridge(window, windowThread, dialogs, clock, [](int) { return true; }) {}
 
   std::unique_ptr<AppState> state = std::make_unique<AppState>();
   test::FakeSettings settings;

@@ -7,6 +7,7 @@
 
 #include "support/fake_dialogs.h"
 #include "support/fake_file_dialogs.h"
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace vela {
@@ -78,9 +79,10 @@ TEST_F(SaveScanLogTest, CancelOrEmptyNameWritesNothing) {
 TEST_F(SaveScanLogTest, FailedSaveKeepsTheOldFileAndSaysSo) {
   const auto path = dir.path() / "chips.txt";
   Save("old\r\n", path.string());
-  // A folder where the new content would be written makes the write fail.
-  std::filesystem::create_directory(dir.path() / ".chips.txt.new");
-  Save("new\r\n", path.string());
+  {
+    test::FileSizeLimit fullDisk(1024);
+    Save(std::string(4096, 'n') + "\r\n", path.string());
+  }
   EXPECT_EQ(ReadFile(path), "old\r\n\r\n");
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_NE(dialogs.shown[0].text.find(path.string()), std::string::npos);

@@ -33,12 +33,9 @@ Rows Loaded(const SheetState& sheet) {
   return rows;
 }
 
-bool OnlyEmptyEntriesFrom(const SheetState& sheet, std::size_t first) {
-  const auto empty = [](const std::string& text) { return text.empty(); };
+bool OnlyEmptyLabelsFrom(const SheetState& sheet, std::size_t first) {
   return std::all_of(sheet.SheetChipLabels.begin() + static_cast<std::ptrdiff_t>(first), sheet.SheetChipLabels.end(),
-                     empty) &&
-         std::all_of(sheet.SheetChipNumbers.begin() + static_cast<std::ptrdiff_t>(first), sheet.SheetChipNumbers.end(),
-                     empty);
+                     [](const std::string& text) { return text.empty(); });
 }
 
 TEST(ChooseSpreadsheet, OffersExcelFilesAndStopsWhenCancelled) {
@@ -52,31 +49,39 @@ TEST(ChooseSpreadsheet, OffersExcelFilesAndStopsWhenCancelled) {
 }
 
 TEST(SheetLoad, KeepsRowsFromRowTwoDownToTheFirstEmptyLabel) {
+  const std::string earlier = "826000000000001";
   struct Case {
     std::string name;
     Rows sheet;
     Rows kept;
+    std::string numberAfterTheKeptRows;  // the entry that a dropped last row leaves its empty number in
   };
   const Case cases[] = {
-      {"A2 empty", {{"", "724098100852272"}, {"Bob", "724098100852272"}}, {}},
+      {"A2 empty", {{"", "724098100852272"}, {"Bob", "724098100852272"}}, {}, earlier},
       {"stops at the first empty label",
        {{"Bob", "724098100852272"}, {"", "964000000000001"}, {"Kim", "964000000000002"}},
-       {{"Bob", "724098100852272"}}},
-      {"empty chip number", {{"Bob", ""}}, {{"Bob", "000000000000000"}}},
+       {{"Bob", "724098100852272"}},
+       earlier},
+      {"empty chip number", {{"Bob", ""}}, {{"Bob", "000000000000000"}}, earlier},
       {"NULL rows are dropped; a 10-character number gets 00000",
        {{"Gone", "NULL"}, {"Gone too", "NULL"}, {"Alf", "9640001234"}, {"Kim", "NULL"}},
-       {{"Alf", "964000123400000"}}},
+       {{"Alf", "964000123400000"}},
+       "000000000000000"},
       {"only exact NULL and 10 characters count",
        {{"A", "null"}, {"B", "ABCDEFGHIJ"}, {"C", "123456789"}, {"D", "12345678901"}, {"E", " NULL"}},
-       {{"A", "null"}, {"B", "ABCDEFGHIJ00000"}, {"C", "123456789"}, {"D", "12345678901"}, {"E", " NULL"}}},
+       {{"A", "null"}, {"B", "ABCDEFGHIJ00000"}, {"C", "123456789"}, {"D", "12345678901"}, {"E", " NULL"}},
+       earlier},
       {"labels and numbers as they stand",
        {{" ", "964 000 000 001 "}, {"Bella \xE9t\xE9", "96400012345678"}},
-       {{" ", "964 000 000 001 "}, {"Bella \xE9t\xE9", "96400012345678"}}},
+       {{" ", "964 000 000 001 "}, {"Bella \xE9t\xE9", "96400012345678"}},
+       earlier},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto sheet = std::make_unique<SheetState>();
-    sheet->SheetChipNumbers[7] = "a number of an earlier load";
+    // An earlier load's rows: only their labels are reset by the next load.
+    std::fill(sheet->SheetChipLabels.begin(), sheet->SheetChipLabels.begin() + 8, "Earlier");
+    std::fill(sheet->SheetChipNumbers.begin(), sheet->SheetChipNumbers.begin() + 8, earlier);
     test::FakeSpreadsheetReader reader;
     reader.setRows(c.sheet);
     test::FakeSheetLoadView view;
@@ -88,7 +93,10 @@ TEST(SheetLoad, KeepsRowsFromRowTwoDownToTheFirstEmptyLabel) {
     EXPECT_EQ(view.currentCaption, "Vela Scanner - Loaded /data/horses.xlsx");
     EXPECT_EQ(view.currentStatus, "Loaded Excel sheet");
     EXPECT_EQ(Loaded(*sheet), c.kept);
-    EXPECT_TRUE(OnlyEmptyEntriesFrom(*sheet, c.kept.size()));
+    EXPECT_TRUE(OnlyEmptyLabelsFrom(*sheet, c.kept.size()));
+    EXPECT_EQ(sheet->SheetChipNumbers[c.kept.size()], c.numberAfterTheKeptRows);
+    EXPECT_EQ(sheet->SheetChipNumbers[7], earlier);
+    EXPECT_EQ(sheet->SheetChipNumbers[8], "");
     EXPECT_EQ(sheet->ChipImageLast, static_cast<std::int32_t>(9 * c.kept.size()));
     EXPECT_TRUE(view.boxes.empty());
   }

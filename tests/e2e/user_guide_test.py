@@ -13,7 +13,8 @@ import harness
 GUIDE_SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "docs", "user-guide.md")
 # What a user looks for in the guide.
 CHAPTERS = ["Starting the companion", "Plugging in the scanner", "Reading chips", "Copying and saving",
-            "Keyboard wedge and the end key", "Your registration, About and updates", "About",
+            "Keyboard wedge and the end key", "Every number ends with the end key", "Keyboard mode under Wayland",
+            "Your registration, About and updates", "About",
             "Changing your registration", "Checking for updates", "Resetting the scanner",
             "Troubleshooting"]
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/file_size_limit.h"
 #include "support/temp_folder.h"
 
 namespace vela {
@@ -33,9 +34,10 @@ TEST(FileAppFolder, FailedWriteKeepsTheOldContent) {
   test::TempFolder dir;
   FileAppFolder folder(dir.path());
   ASSERT_TRUE(folder.write("CSLREG.csf", "old"));
-  // A folder where the new content would be written makes the write fail.
-  std::filesystem::create_directory(dir.path() / ".CSLREG.csf.new");
-  EXPECT_FALSE(folder.write("CSLREG.csf", "new"));
+  {
+    test::FileSizeLimit fullDisk(1024);
+    EXPECT_FALSE(folder.write("CSLREG.csf", Bytes(4096, 'n')));
+  }
   EXPECT_EQ(folder.read("CSLREG.csf"), Bytes("old"));
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -32,7 +33,12 @@ struct RecordingPollView : PollView {
 struct RecordingServices : ScannerServices {
   void ReadSession(int port) override { sessions.push_back("read " + std::to_string(port)); }
   void SyncSession(int port) override { sessions.push_back("sync " + std::to_string(port)); }
-  double ServerTime() override { return serverTime; }
+  double ServerTime() override {
+    if (serverTimes.empty()) return serverTime;
+    const double answer = serverTimes.front();
+    serverTimes.pop_front();
+    return answer;
+  }
   bool WedgeTimerEnabled() override { return wedgeTimer; }
   void StopWedgeOutput() override {
     wedgeTimer = false;
@@ -41,6 +47,7 @@ struct RecordingServices : ScannerServices {
 
   std::vector<std::string> sessions;
   double serverTime = 0;
+  std::deque<double> serverTimes;  // answered one by one before serverTime
   bool wedgeTimer = false;
   int wedgeStops = 0;
 };
@@ -198,6 +205,38 @@ TEST_F(ConnectionPollTest, OnlineModeChecksTheServiceBeforeASyncSession) {
   services.serverTime = 1700000000;
   poll.PollScanner();
   EXPECT_EQ(services.sessions, (std::vector<std::string>{"sync 5"}));
+}
+
+TEST_F(ConnectionPollTest, TheLastScannerServedOnlineDecidesWhetherTheInternetIsReachable) {
+  struct Case {
+    std::string name;
+    std::deque<double> serverTimes;  // for the scanners on ports 5 and 6
+    std::vector<std::string> sessions;
+    bool toldNoInternet;
+  };
+  const Case cases[] = {
+      {"offline, then online", {0, 1700000000}, {"sync 6"}, false},
+      {"online, then offline", {1700000000, 0}, {"sync 5"}, true},
+      {"both online", {1700000000, 1700000000}, {"sync 5", "sync 6"}, false},
+      {"both offline", {0, 0}, {}, true},
+  };
+  state->flags.OfflineMode = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Plug(5);
+    Plug(6);
+    services.sessions.clear();
+    services.serverTimes = c.serverTimes;
+    view.captions.clear();
+
+    poll.PollScanner();
+
+    EXPECT_EQ(services.sessions, c.sessions);
+    EXPECT_EQ(view.captions.back() == "Progress: No internet", c.toldNoInternet) << view.captions.back();
+    ports.unplug(5);
+    ports.unplug(6);
+    poll.PollScanner();
+  }
 }
 
 }  // namespace

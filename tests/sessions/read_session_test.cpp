@@ -81,6 +81,7 @@ TEST(ReadSession, CommandsAndEndStateFollowVersionAnswerAndWedgeWish) {
     Commands expected;
     bool wedgeItemEnabled;
     bool keyboardMode;
+    bool keyboardPortOpens = true;
   };
   const Case cases[] = {
       {"H1", true, false, Join({kIdentifyH1, kDownloadAndErase, ScanAreaClear(7), {"EF", "LP"}}), false, false},
@@ -91,13 +92,17 @@ TEST(ReadSession, CommandsAndEndStateFollowVersionAnswerAndWedgeWish) {
       {"W1", true, false, Join({kIdentify, kDownloadAndErase, ScanAreaClear(31), {"EF", "LP"}}), true, false},
       {"W1", false, true, Join({kIdentify, kDownloadAndErase, {"EF", "RO\x01", "LP"}}), true, true},
       {"W1", true, true, Join({kIdentify, kDownloadAndErase, ScanAreaClear(31), {"EF", "RO\x01", "LP"}}), true, true},
+      // Nothing would type its numbers: the window stays.
+      {"W1", false, true, Join({kIdentify, kDownloadAndErase, {"EF", "RO\x01", "LP"}}), true, true, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.version + (c.clearAnswer ? " Yes" : " No") + (c.wedgeWish ? " wedge wished" : ""));
+    SCOPED_TRACE(c.version + (c.clearAnswer ? " Yes" : " No") + (c.wedgeWish ? " wedge wished" : "") +
+                 (c.keyboardPortOpens ? "" : " port not reopened"));
     Machine m(Scanner(c.version));
     m.sim.device.addScannedChip("964000123456789");
     m.view.answerYes = c.clearAnswer;
     m.state.flags.WedgeMenuChecked = c.wedgeWish;
+    m.view.keyboardPortOpens = c.keyboardPortOpens;
     const double start = m.sim.clock.now();
 
     m.RunSession();
@@ -114,7 +119,7 @@ TEST(ReadSession, CommandsAndEndStateFollowVersionAnswerAndWedgeWish) {
     EXPECT_EQ(m.state.session.WedgeMode, c.keyboardMode);
     EXPECT_EQ(m.sim.device.inKeyboardMode(), c.keyboardMode);
     EXPECT_EQ(m.sim.device.asleep(), !c.keyboardMode);
-    EXPECT_EQ(m.view.hidden, c.keyboardMode);
+    EXPECT_EQ(m.view.hidden, c.keyboardMode && c.keyboardPortOpens);
     EXPECT_EQ(m.view.keyboardOutputPort, c.keyboardMode ? std::optional<int>(kPort) : std::nullopt);
     // Only a scanner that cannot type loses the check mark.
     EXPECT_EQ(m.view.checkMarkRemovals, c.wedgeItemEnabled ? 0 : 1);

@@ -45,11 +45,16 @@ class FakeSessionView : public SessionView {
     if (onQuestion) onQuestion();
     return answerYes;
   }
-  void startKeyboardOutput(int port) override { keyboardOutputPort = port; }
+  bool startKeyboardOutput(int port) override {
+    keyboardOutputPort = port;
+    return keyboardPortOpens;
+  }
 
   // How the user answers questions; onQuestion runs while a question is open.
   bool answerYes = true;
   std::function<void()> onQuestion;
+  // Whether the keyboard output can open the scanner's port again.
+  bool keyboardPortOpens = true;
 
   std::vector<std::string> statuses;
   std::vector<std::string> captions;

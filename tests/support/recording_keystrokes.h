@@ -26,7 +26,7 @@ inline std::ostream& operator<<(std::ostream& out, const KeyEvent& e) {
 // keyboard (set 1) for the keys the tests type; other keys have none (0).
 class RecordingKeystrokes : public KeystrokeInjector {
  public:
-  bool available() override { return canType; }
+  KeystrokeReach reach() override { return keysReach; }
   std::uint8_t scanCode(std::uint8_t virtualKey) override {
     const auto found = kScanCodes.find(virtualKey);
     return found == kScanCodes.end() ? 0 : found->second;
@@ -47,7 +47,7 @@ class RecordingKeystrokes : public KeystrokeInjector {
     return out;
   }
 
-  bool canType = true;
+  KeystrokeReach keysReach = KeystrokeReach::Everywhere;
   std::vector<KeyEvent> events;
 
  private:

@@ -140,19 +140,48 @@ TEST(KeyboardWedgeOutput, StartOpensTheKeyboardPortStopClosesItAndAnUnfinishedNu
   EXPECT_EQ(wedge.Tick(), wedge.keys.Typed(std::string(kChipB) + "\r"));
 }
 
-TEST(KeyboardWedgeOutput, ADesktopThatCannotTypeIsToldOnceARun) {
-  RecordedWedge wedge;
-  wedge.keys.canType = false;
-  ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
-  ASSERT_EQ(wedge.machine.dialogs.shown.size(), 1u);
-  EXPECT_NE(wedge.machine.dialogs.shown[0].text.find("cannot type"), std::string::npos);
-  EXPECT_EQ(wedge.machine.dialogs.shown[0].icon, BoxIcon::Exclamation);
-  EXPECT_EQ(wedge.machine.dialogs.shown[0].buttons, BoxButtons::Ok);
-  EXPECT_TRUE(wedge.machine.scanner.port.isOpen());
+TEST(KeyboardWedgeOutput, ADesktopWhoseKeysDoNotReachEveryProgramIsToldOnceARunWhenKeyboardModeStarts) {
+  struct Case {
+    KeystrokeReach reach;
+    std::string told;  // a phrase of the one message; empty for none
+  };
+  const Case cases[] = {
+      {KeystrokeReach::Everywhere, ""},
+      {KeystrokeReach::Nowhere, "cannot type chip numbers on this desktop"},
+      {KeystrokeReach::X11ProgramsOnly, "log out, choose an X11 session at the login screen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    RecordedWedge wedge;
+    wedge.keys.keysReach = c.reach;
+    ASSERT_TRUE(wedge.machine.EnterKeyboardMode());
+    EXPECT_TRUE(wedge.machine.scanner.port.isOpen());
+    const auto& shown = wedge.machine.dialogs.shown;
+    if (c.told.empty()) {
+      EXPECT_TRUE(shown.empty());
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].text.find(c.told), std::string::npos) << shown[0].text;
+    EXPECT_EQ(shown[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(shown[0].buttons, BoxButtons::Ok);
 
-  wedge.machine.output.Stop();
-  EXPECT_TRUE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
-  EXPECT_EQ(wedge.machine.dialogs.shown.size(), 1u);
+    wedge.machine.output.Stop();
+    EXPECT_TRUE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
+    EXPECT_EQ(shown.size(), 1u);
+  }
+}
+
+TEST(KeyboardWedgeOutput, APortThatCannotBeOpenedAgainIsToldAndStartsNothing) {
+  RecordedWedge wedge;
+  wedge.machine.scanner.ports.setInUse(test::SimulatedScanner::kPort, true);  // taken by another program
+  EXPECT_FALSE(wedge.machine.output.Start(test::SimulatedScanner::kPort));
+  EXPECT_FALSE(wedge.machine.scanner.port.isOpen());
+  ASSERT_EQ(wedge.machine.dialogs.shown.size(), 1u);
+  EXPECT_EQ(wedge.machine.dialogs.shown[0].text,
+            "The scanner is in keyboard mode, but its port could not be opened again, so the chip numbers it reads "
+            "cannot be typed. Unplug the scanner, wait for it to switch off, and plug it back in.");
+  EXPECT_EQ(wedge.machine.dialogs.shown[0].icon, BoxIcon::Exclamation);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "platform/x11/wayland_session.h"
 #include "platform/x11/xtest_keystroke_injector.h"
 #include "support/qt_printers.h"
 #include "support/wedge_machine.h"
@@ -40,10 +41,30 @@ TEST(XTestKeystrokeInjector, WithoutAnXDisplayTypingIsUnavailableAndKeysGoNowher
   for (const char* display : {static_cast<const char*>(nullptr), ":4242"}) {
     EnvironmentChange change("DISPLAY", display);
     XTestKeystrokeInjector keys;
-    EXPECT_FALSE(keys.available()) << (display ? display : "(no DISPLAY)");
+    EXPECT_EQ(keys.reach(), KeystrokeReach::Nowhere) << (display ? display : "(no DISPLAY)");
     EXPECT_EQ(keys.scanCode('1'), 0);
     keys.keyEvent('1', 0, kKeyDown);
     keys.keyEvent('1', 0x80, kKeyUp);
+  }
+}
+
+TEST(WaylandSession, IsToldByEitherOfTheSessionsVariables) {
+  struct Case {
+    const char* waylandDisplay;
+    const char* sessionType;
+    bool wayland;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, false},       {nullptr, "x11", false},    {"", "tty", false},
+      {"wayland-0", nullptr, true},    {"wayland-0", "x11", true}, {nullptr, "wayland", true},
+      {nullptr, "Wayland-ish", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.waylandDisplay ? c.waylandDisplay : "(unset)") + " " +
+                 (c.sessionType ? c.sessionType : "(unset)"));
+    EnvironmentChange display("WAYLAND_DISPLAY", c.waylandDisplay);
+    EnvironmentChange type("XDG_SESSION_TYPE", c.sessionType);
+    EXPECT_EQ(IsWaylandSession(), c.wayland);
   }
 }
 
@@ -72,8 +93,11 @@ TEST(XTestTyping, ChipNumbersArriveAsTypedWithTheirEndKey) {
       // The keypad's 1 as end key: the layout gives it while Num Lock is on.
       {"982000123456789", 97, kNumLock, "9820001234567891"},
   };
+  // The X server here is Xvfb's, whatever session the tests were started from.
+  EnvironmentChange noWaylandDisplay("WAYLAND_DISPLAY", nullptr);
+  EnvironmentChange noSessionType("XDG_SESSION_TYPE", nullptr);
   XTestKeystrokeInjector keys;
-  ASSERT_TRUE(keys.available());
+  ASSERT_EQ(keys.reach(), KeystrokeReach::Everywhere);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.chip) + " end key " + std::to_string(c.endCode) + " lock " + std::to_string(c.lockOn));
     QPlainTextEdit receiver;  // Enter and Tab both arrive as text here

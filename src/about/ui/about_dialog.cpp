@@ -17,6 +17,8 @@ AboutDialog::AboutDialog(const AboutServices& services, QWidget* parent)
   const auto add = [&](const char* name, const char* designText) {
     auto* label = new QLabel(designText, this);
     label->setObjectName(name);
+    // The owner's name and the scanner's version are shown as received, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(label);
     return label;

@@ -18,6 +18,7 @@ UpdateDialog::UpdateDialog(const UpdateServices& services, QWidget* parent)
   versionLabel_->setObjectName("VersionLabel");
   availableLabel_ = new QLabel("Latest Version:", this);
   availableLabel_->setObjectName("AvailableLabel");
+  availableLabel_->setTextFormat(Qt::PlainText);  // the service's reply as received, never as markup
   updateButton_ = new QPushButton("Update", this);
   updateButton_->setObjectName("UpdateButton");
   cancelButton_ = new QPushButton("Exit", this);

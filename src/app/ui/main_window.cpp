@@ -17,7 +17,7 @@
 #include "chips/ui/sheet_opener.h"
 #include "gui/cp1252.h"
 #include "gui/resources.h"
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {
@@ -32,10 +32,13 @@ QIcon ScannerIconPicture(ScannerIcon icon) {
   return picture;
 }
 
-// Ctrl+Enter and Ctrl+J give the line feed the test-mode switch listens for.
+// Ctrl+Enter and Ctrl+J give the line feed the test-mode switch listens for,
+// whatever text the keyboard layout makes of them.
 int CharacterCode(const QKeyEvent& event) {
   const bool control = event.modifiers().testFlag(Qt::ControlModifier);
-  if (control && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter)) return kTestModeKey;
+  if (control && (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter || event.key() == Qt::Key_J)) {
+    return kTestModeKey;
+  }
   const QString text = event.text();
   return text.isEmpty() ? 0 : text.at(0).unicode();
 }
@@ -100,6 +103,9 @@ void MainWindow::BuildContents() {
   progressLabel_->setObjectName("ProgressLabel");
   updateLabel_ = new QLabel("Last Update:", central);
   updateLabel_->setObjectName("UpdateLabel");
+  // They show what the scanner typed and file names: as they are, never as markup.
+  progressLabel_->setTextFormat(Qt::PlainText);
+  updateLabel_->setTextFormat(Qt::PlainText);
 
   layout->addWidget(backgroundPicture_);
   layout->addWidget(heading);
@@ -247,7 +253,7 @@ void MainWindow::trayMessage(int message) {
 }
 
 void MainWindow::restore() {
-  setWindowState(windowState() & ~Qt::WindowMinimized);
+  setWindowState(Qt::WindowNoState);  // neither minimised nor maximised
   show();
   raise();
   activateWindow();
@@ -284,9 +290,11 @@ void MainWindow::keepChipList(const std::vector<std::string>& scannedChips, cons
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
-  if (QSystemTrayIcon::isSystemTrayAvailable()) {
-    // Minimised, only the tray icon remains.
-    QTimer::singleShot(0, this, &QWidget::hide);
+  if (services_.notificationArea()) {
+    // Minimised, only the tray icon remains; unless it was restored meanwhile.
+    QTimer::singleShot(0, this, [this] {
+      if (isMinimized()) hide();
+    });
   } else if (!toldNoTray_) {
     toldNoTray_ = true;
     services_.dialogs.messageBox(

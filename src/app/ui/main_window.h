@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <functional>
 
 #include "about/about_labels.h"
 #include "platform/clipboard.h"
@@ -26,6 +27,8 @@ struct MainWindowServices {
   FileDialogs& fileDialogs;
   Clipboard& clipboard;
   DateTimeSource& dateTime;
+  // Whether the desktop shows tray icons: a notification area.
+  std::function<bool()> notificationArea = &QSystemTrayIcon::isSystemTrayAvailable;
 };
 
 // The main window: the chip list, the status line, the menus and the tray

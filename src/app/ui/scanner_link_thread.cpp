@@ -48,7 +48,8 @@ void ScannerLinkThread::run() {
 
   std::unique_ptr<ScannerLinkLoop> loop;
   LinkClock clock(time, stopping_, [&loop] { loop->RunDueWedgeTick(); });
-  WindowBridge bridge(window_, windowThread_, dialogs_, clock, [&loop](int port) { loop->StartKeyboardOutput(port); });
+  WindowBridge bridge(window_, windowThread_, dialogs_, clock,
+                      [&loop](int port) { return loop->StartKeyboardOutput(port); });
   // The web requests of the link wait through its clock too, and end when it stops.
   CurlHttpClient http(kMaxHttpReplyBytes,
                       [&clock](const std::function<bool()>& arrived) { return clock.waitUntil(arrived); });

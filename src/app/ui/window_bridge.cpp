@@ -5,7 +5,7 @@
 namespace vela {
 
 WindowBridge::WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, LinkClock& linkClock,
-                           std::function<void(int)> startKeyboardOutput)
+                           std::function<bool(int)> startKeyboardOutput)
     : window_(window),
       windowThread_(windowThread),
       dialogs_(dialogs),
@@ -89,7 +89,7 @@ std::optional<std::string> WindowBridge::inputBox(const std::string& prompt, con
       [this, prompt, title, defaultText] { return dialogs_.inputBox(prompt, title, defaultText); }, std::nullopt);
 }
 
-void WindowBridge::startKeyboardOutput(int port) { startKeyboardOutput_(port); }
+bool WindowBridge::startKeyboardOutput(int port) { return startKeyboardOutput_(port); }
 
 void WindowBridge::setScannerIcon(ScannerIcon icon, const std::string& tip) {
   Post([this, icon, tip] { window_.setScannerIcon(icon, tip); });

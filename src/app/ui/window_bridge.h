@@ -22,7 +22,7 @@ namespace vela {
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
   WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, LinkClock& linkClock,
-               std::function<void(int)> startKeyboardOutput);
+               std::function<bool(int)> startKeyboardOutput);
 
   void showStatus(const std::string& caption) override;
   void setCaption(const std::string& caption) override;
@@ -36,7 +36,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   void showScannerIdentity(double serialNumber, const std::string& version) override;
   void showErrorBox(const std::string& text, const std::string& title) override;
   bool askYesNo(const std::string& text, const std::string& title) override;
-  void startKeyboardOutput(int port) override;
+  bool startKeyboardOutput(int port) override;
 
   void setScannerIcon(ScannerIcon icon, const std::string& tip) override;
   void showWindow() override;
@@ -55,7 +55,7 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
   CallQueue& windowThread_;
   Dialogs& dialogs_;
   LinkClock& linkClock_;
-  std::function<void(int)> startKeyboardOutput_;
+  std::function<bool(int)> startKeyboardOutput_;
 };
 
 }  // namespace vela

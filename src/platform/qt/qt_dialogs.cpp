@@ -4,7 +4,7 @@
 #include <QMessageBox>
 
 #include "gui/cp1252.h"
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {
@@ -37,6 +37,7 @@ BoxAnswer QtDialogs::messageBox(const std::string& text, const std::string& titl
     return answer;
   }
   QMessageBox box(IconOf(icon), TitleOf(title), FromCp1252(text), QMessageBox::NoButton, parent_);
+  box.setTextFormat(Qt::PlainText);  // texts may carry file names and replies: never markup
   switch (buttons) {
     case BoxButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

@@ -1,6 +1,6 @@
 #include "platform/qt/qt_settings_store.h"
 
-#include "state/app_title.h"
+#include "state/app_identity.h"
 
 namespace vela {
 namespace {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "platform/x11/virtual_key_symbols.h"
+#include "platform/x11/wayland_session.h"
 
 namespace vela {
 namespace {
@@ -101,6 +102,11 @@ XTestKeystrokeInjector::XTestKeystrokeInjector() {
 
 XTestKeystrokeInjector::~XTestKeystrokeInjector() {
   if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+KeystrokeReach XTestKeystrokeInjector::reach() {
+  if (display_ == nullptr) return KeystrokeReach::Nowhere;
+  return IsWaylandSession() ? KeystrokeReach::X11ProgramsOnly : KeystrokeReach::Everywhere;
 }
 
 std::uint8_t XTestKeystrokeInjector::scanCode(std::uint8_t virtualKey) {

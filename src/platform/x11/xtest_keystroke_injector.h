@@ -15,7 +15,7 @@ namespace vela {
 // user's current keyboard layout: each virtual key becomes the key that gives
 // its keysym in the active group, with Shift or AltGr held around it where the
 // layout needs them (the digits of a French layout). Opens its own display
-// connection; without one (no DISPLAY, no XTEST) it is unavailable. Used by
+// connection; without one (no DISPLAY, no XTEST) it reaches nowhere. Used by
 // one thread at a time.
 class XTestKeystrokeInjector : public KeystrokeInjector {
  public:
@@ -24,7 +24,8 @@ class XTestKeystrokeInjector : public KeystrokeInjector {
   XTestKeystrokeInjector(const XTestKeystrokeInjector&) = delete;
   XTestKeystrokeInjector& operator=(const XTestKeystrokeInjector&) = delete;
 
-  bool available() override { return display_ != nullptr; }
+  // Nowhere without a display; in a Wayland session the display is XWayland's.
+  KeystrokeReach reach() override;
   // The scan code of the key's X keycode (X keycodes are scan codes plus 8).
   std::uint8_t scanCode(std::uint8_t virtualKey) override;
   void keyEvent(std::uint8_t virtualKey, std::uint8_t scanCode, std::uint32_t flags) override;

@@ -1,0 +1,242 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/file_size_limit.h"
+#include "support/temp_folder.h"
+
+namespace vela {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder in which no file may be created, though its files may be written:
+// read-only for an ordinary user; immutable for root, whom permissions do not stop.
+class NoNewFilesIn {
+ public:
+  explicit NoNewFilesIn(const fs::path& folder) : folder_(folder) {
+    if (::geteuid() == 0) {
+      SetImmutable(true);
+    } else {
+      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+  }
+  ~NoNewFilesIn() {
+    if (::geteuid() == 0) {
+      SetImmutable(false);
+    } else {
+      fs::permissions(folder_, fs::perms::owner_all);
+    }
+  }
+  NoNewFilesIn(const NoNewFilesIn&) = delete;
+  NoNewFilesIn& operator=(const NoNewFilesIn&) = delete;
+
+ private:
+  void SetImmutable(bool on) {
+    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    const bool set =
+        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
+    if (fd >= 0) ::close(fd);
+    EXPECT_TRUE(set) << "this file system lets root make no folder immutable";
+  }
+
+  fs::path folder_;
+};
+
+void File(const fs::path& path, const std::string& content, fs::perms mode) {
+  std::ofstream(path, std::ios::binary) << content;
+  fs::permissions(path, mode);
+}
+
+std::string ModeText(fs::perms mode) {
+  std::ostringstream out;
+  out << std::oct << static_cast<unsigned>(mode & fs::perms::mask);
+  return out.str();
+}
+
+// Every entry under the folder: "name -> target" for a link, "name MODE
+// content" for a file, "name/" for a folder.
+std::vector<std::string> Describe(const fs::path& folder) {
+  std::vector<std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink()) {
+      entries.push_back(name + " -> " + fs::read_symlink(entry.path()).string());
+    } else if (entry.is_directory()) {
+      entries.push_back(name + "/");
+    } else {
+      std::ifstream in(entry.path(), std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      entries.push_back(name + " " + ModeText(entry.status().permissions()) + " " + content);
+    }
+  }
+  std::sort(entries.begin(), entries.end());
+  return entries;
+}
+
+mode_t Umask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
+  using enum fs::perms;
+  const fs::perms ownerOnly = owner_read | owner_write;
+  const fs::perms everyone = ownerOnly | group_read | group_write | others_read | others_write;
+  const std::string newFile = ModeText(fs::perms(0644 & ~Umask()));
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> arrange;
+    std::string path;  // written, relative to the folder
+    std::string content;
+    bool noNewFiles = false;  // nothing may be created in the folder
+    std::optional<rlim_t> sizeLimit;
+    bool written;
+    std::vector<std::string> after;
+  };
+  const std::string kBig(8192, 'n');
+  const Case cases[] = {
+      {"a new file", [](const fs::path&) {}, "log.txt", "new", false, {}, true, {"log.txt " + newFile + " new"}},
+      {"an owner-only file stays so",
+       [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
+       "log.txt",
+       "new",
+       false,
+       {},
+       true,
+       {"log.txt 600 new"}},
+      {"modes the umask would take are kept",
+       [&](const fs::path& d) { File(d / "log.txt", "old", everyone); },
+       "log.txt",
+       "new",
+       false,
+       {},
+       true,
+       {"log.txt 666 new"}},
+      {"a link is written through to its file",
+       [&](const fs::path& d) {
+         fs::create_directory(d / "sub");
+         File(d / "sub" / "log.txt", "old", ownerOnly);
+         fs::create_symlink(d / "sub" / "log.txt", d / "link");
+       },
+       "link",
+       "new",
+       false,
+       {},
+       true,
+       {"link -> ", "sub/", "sub/log.txt 600 new"}},
+      {"a chain of relative links",
+       [&](const fs::path& d) {
+         fs::create_directory(d / "sub");
+         File(d / "sub" / "log.txt", "old", everyone);
+         fs::create_symlink("sub/log.txt", d / "first");
+         fs::create_symlink("first", d / "second");
+       },
+       "second",
+       "new",
+       false,
+       {},
+       true,
+       {"first -> sub/log.txt", "second -> first", "sub/", "sub/log.txt 666 new"}},
+      {"a link to no file yet makes the file",
+       [&](const fs::path& d) { fs::create_symlink("log.txt", d / "link"); },
+       "link",
+       "new",
+       false,
+       {},
+       true,
+       {"link -> log.txt", "log.txt " + newFile + " new"}},
+      {"a loop of links is no file",
+       [&](const fs::path& d) {
+         fs::create_symlink("b", d / "a");
+         fs::create_symlink("a", d / "b");
+       },
+       "a",
+       "new",
+       false,
+       {},
+       false,
+       {"a -> b", "b -> a"}},
+      {"a folder is no file",
+       [&](const fs::path& d) { fs::create_directory(d / "log.txt"); },
+       "log.txt",
+       "new",
+       false,
+       {},
+       false,
+       {"log.txt/"}},
+      {"no new file beside it: written in place, longer",
+       [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
+       "log.txt",
+       "new and longer",
+       true,
+       {},
+       true,
+       {"log.txt 600 new and longer"}},
+      {"no new file beside it: written in place, shorter",
+       [&](const fs::path& d) { File(d / "log.txt", "old and longer", ownerOnly); },
+       "log.txt",
+       "new",
+       true,
+       {},
+       true,
+       {"log.txt 600 new"}},
+      {"no new file beside it and no file yet", [](const fs::path&) {}, "log.txt", "new", true, {}, false, {}},
+      {"a write that fails part-way keeps the old content",
+       [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
+       "log.txt",
+       kBig,
+       false,
+       1024,
+       false,
+       {"log.txt 600 old"}},
+      {"in place, no room for the new content: the old is kept",
+       [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
+       "log.txt",
+       kBig,
+       true,
+       1024,
+       false,
+       {"log.txt 600 old"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempFolder folder;
+    c.arrange(folder.path());
+    bool written = false;
+    {
+      std::optional<NoNewFilesIn> locked;
+      if (c.noNewFiles) locked.emplace(folder.path());
+      std::optional<test::FileSizeLimit> limit;
+      if (c.sizeLimit) limit.emplace(*c.sizeLimit);
+      written = WriteFileAtomically(folder.path() / c.path, c.content);
+    }
+    EXPECT_EQ(written, c.written);
+    std::vector<std::string> after = Describe(folder.path());
+    // An absolute link names the temporary folder; its start is enough.
+    for (std::string& entry : after) {
+      if (const auto arrow = entry.find(" -> /"); arrow != std::string::npos) entry.resize(arrow + 4);
+    }
+    EXPECT_EQ(after, c.after);
+  }
+}
+
+}  // namespace
+}  // namespace vela
