@@ -297,7 +297,8 @@ TEST(ScannerLinkLoop, StopDuringAResetWaitEndsTheSessionThroughItsFailurePathAtO
   EXPECT_EQ(scanner.commands().size(), commandsAt);
   EXPECT_EQ(m.state->session.FailedCommand, unplugged.failedStep);
   EXPECT_EQ(m.folder.read(kMarker), unplugged.marker);
-  // The window's bridge shows no box once the link is stopping.
+  // The session asks for the box an unplug brings; the window's bridge no
+  // longer shows it once the link is stopping.
   EXPECT_EQ(m.view.errorBoxes, unplugged.boxes);
   EXPECT_FALSE(m.sessionPort.isOpen());
   EXPECT_FALSE(m.probePort.isOpen());
