@@ -40,10 +40,19 @@ HttpTicket CurlHttpClient::getAsync(const std::string& url, std::chrono::millise
 HttpReply CurlHttpClient::sendAndWait(HttpRequest request) {
   auto promise = std::make_shared<std::promise<HttpReply>>();
   std::future<HttpReply> reply = promise->get_future();
+  const auto send = [&] { transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); }); };
+  // Without a wait of its own the caller waits for the reply, or for the
+  // client to be destroyed, which ends the request: nothing of the client is
+  // touched once the request has started.
+  if (!wait_) {
+    send();
+    return reply.get();
+  }
   request.cancelled = std::make_shared<std::atomic<bool>>(false);
-  transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); });
-  const auto arrived = [&reply] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-  if (!wait_ || wait_(arrived)) return reply.get();
+  send();
+  if (wait_([&reply] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
+    return reply.get();
+  }
   // The transfer ends on its own thread; its reply is wanted no more.
   transfers_.cancel(*request.cancelled);
   HttpReply abandoned;
