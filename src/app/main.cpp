@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   window.load();
   if (!options.hidden) window.show();
 
-  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
+  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, options.serialPorts);
   link.start();
   QuitOnTerminationSignals(&app);
   const int status = QApplication::exec();

@@ -1,6 +1,7 @@
 """Shared pieces of the end-to-end tests: the real programs under Xvfb."""
 import configparser
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -80,6 +81,20 @@ class Desktop:
         process = self.start(program, "--link", link, "--commands", commands, *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
+
+    def service(self, *lines):
+        """vela-service-sim answering as service.txt's `lines` say; returns the
+        process and the service's base URL."""
+        folder = os.path.join(self.root.name, "service")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "service.txt"), "w") as f:
+            f.write("".join(line + "\n" for line in lines))
+        process = self.start("vela-service-sim", "--port", "0", "--data", folder)
+        first = process.stdout.readline()
+        match = re.search(r"(http://127\.0\.0\.1:\d+/)", first)
+        if match is None:
+            raise RuntimeError(f"the service stand-in did not start: {first!r}")
+        return process, match.group(1) + "beta/"
 
     def use_stub_opener(self):
         """The desktop's document opener (xdg-open) becomes a stub that only
