@@ -5,6 +5,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -24,6 +25,21 @@ def wait_until(condition, timeout, interval=0.05):
         time.sleep(interval)
         value = condition()
     return value
+
+
+def wait_for_output(process, prefix, timeout):
+    """Reads the process's output until a line starts with prefix; false
+    when none has come within timeout seconds."""
+    found = threading.Event()
+
+    def read():
+        for line in process.stdout:
+            if line.startswith(prefix):
+                found.set()
+                return
+
+    threading.Thread(target=read, daemon=True).start()
+    return found.wait(timeout)
 
 
 _accessibility_bus = None

@@ -47,9 +47,9 @@ class UnplugMidSession(harness.DesktopTest):
     def test_line_closed_under_the_program(self):
         def unplug():
             scanner, _ = self.scanner("--stop-at", "SC")
-            # The serial number is read; the program now waits for the download.
-            self.assertTrue(harness.wait_until(
-                lambda: "Progress: Scanner connected S/N72884" in harness.labels(), 10))
+            # The download is asked for (the simulator prints each command it
+            # receives); the program now waits for its reply.
+            self.assertTrue(harness.wait_for_output(scanner, "SC", 10))
             scanner.kill()  # the pseudo-terminal goes away under the program
             return scanner
         self.check_fault_then_replug(unplug)
