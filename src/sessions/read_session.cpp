@@ -90,7 +90,8 @@ class ReadSessionRun : public SessionRun {
   }
 
   // This erases the lost list's first sector too; the next sync finds it
-  // erased and writes it again from its cache.
+  // erased and writes it again from its cache, or, without one, gives the
+  // scanner the whole list.
   void EraseFirstSector() {
     steps_.Send("DL");
     steps_.Send("SE" + AddressBytes(0));
