@@ -78,23 +78,20 @@ class ReadSessionRun : public SessionRun {
   }
 
   // The full erase takes the scanned chips and the lost list with it. The
-  // chips are listed first; the cache file, which describes a list the
+  // chips are listed first. The cache file, which describes a list the
   // scanner no longer holds, goes, so that the next sync rebuilds it from
-  // the empty list and asks for the whole list. A reset cut short leaves
-  // "ReWrite": it is owed, also to a later run of the program.
+  // the empty list and asks for the whole list; a reset cut short is owed,
+  // also to a later run of the program, and a completed one leaves no
+  // repair owed for the next sync.
   void ResetIfPending() {
     if (!flags_.ResetPending) return;
     KeepDownload();
-    listUnsettled_ = true;
-    RemoveCacheFile();
-    SendMemoryReset(steps_);
-    flags_.ResetPending = false;
-    listUnsettled_ = false;
-    ShowResettingProgress(c_.view, c_.clock, kAfterReset);
+    ResetMemory();
   }
 
   // This erases the lost list's first sector too; the next sync finds it
-  // erased and writes it again from its cache.
+  // erased and writes it again from its cache, or, without one, gives the
+  // scanner the whole list.
   void EraseFirstSector() {
     steps_.Send("DL");
     steps_.Send("SE" + AddressBytes(0));
@@ -186,14 +183,11 @@ class ReadSessionRun : public SessionRun {
     ClosePort();
     ShowUsbFail(c_.view, session_.FailedCommand);
     if (!serialNumberRead()) return;
-    const std::string word = listUnsettled_ ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+    const std::string word = listChanging() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
     LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word);
   }
 
   bool downloadKept_ = false;
-  // From the start of a reset until its time stamp is written the scanner's
-  // list is neither the old one nor the empty one.
-  bool listUnsettled_ = false;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "chips/scan_journal.h"
 #include "scanner_memory/cache_file.h"
 #include "scanner_memory/recovery_marker.h"
+#include "sessions/resetting_progress.h"
 #include "sessions/scan_records.h"
 #include "sessions/session_errors.h"
 
@@ -126,6 +127,45 @@ void SessionRun::LeaveMarker(const std::string& word) {
   session_.FailedCommand = "Can't write file " + c_.folder.fullPath(RecoveryMarkerFileName(session_.SerialNumber));
   if (!LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word)) throw std::runtime_error(session_.FailedCommand);
   session_.FailedCommand.clear();
+}
+
+void SessionRun::BeginListChange() {
+  if (listChanging_) return;
+  const std::string name = RecoveryMarkerFileName(session_.SerialNumber);
+  // A marker that cannot be read is taken to ask for the most.
+  markerBeforeChange_ =
+      c_.folder.exists(name) ? std::optional<Bytes>(c_.folder.read(name).value_or(kMarkerReWrite)) : std::nullopt;
+  LeaveMarker(kMarkerReWrite);
+  listChanging_ = true;
+}
+
+void SessionRun::EndListChange() {
+  if (!listChanging_) return;
+  listChanging_ = false;
+  if (RebuildStillOwed()) return;
+  // Best effort: a "ReWrite" left in place costs the next sync a reset it
+  // does not need, nothing else.
+  const std::string name = RecoveryMarkerFileName(session_.SerialNumber);
+  if (markerBeforeChange_) {
+    c_.folder.write(name, *markerBeforeChange_);
+  } else {
+    c_.folder.remove(name);
+  }
+}
+
+void SessionRun::KeepReWriteMarkerUntilReset() {
+  listChanging_ = true;
+  markerBeforeChange_.reset();
+}
+
+void SessionRun::ResetMemory() {
+  BeginListChange();
+  RemoveCacheFile();
+  SendMemoryReset(steps_);
+  flags_.ResetPending = false;
+  ShowResettingProgress(c_.view, c_.clock, kAfterReset);
+  markerBeforeChange_.reset();
+  EndListChange();
 }
 
 int SessionRun::ReplyByte(std::size_t index) const { return c_.link.exchange().ReplyBuffer[index]; }

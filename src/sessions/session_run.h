@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "common/bytes.h"
 #include "sessions/session_context.h"
 #include "sessions/session_steps.h"
 
@@ -13,6 +15,7 @@ namespace vela {
 class SessionRun {
  protected:
   SessionRun(const SessionContext& context, int port);
+  virtual ~SessionRun() = default;
 
   // Opens the session port and empties DownloadedChips. A port that cannot be
   // opened throws, naming the port in FailedCommand.
@@ -59,6 +62,36 @@ class SessionRun {
   // A file that cannot be written throws, naming it in FailedCommand.
   void LeaveMarker(const std::string& word);
 
+  // A command is about to leave the scanner's lost list (or its whole
+  // memory) other than the cache file and the scanner's time stamp tell the
+  // next sync. "ReWrite" goes to disk first, so that whatever ends the
+  // session from here on, a failure, a crash or a power cut, the next sync
+  // resets the scanner and writes the service's list anew instead of
+  // trusting a cache that no longer describes it. Throws, naming the file,
+  // when the marker cannot be written: nothing is changed then.
+  void BeginListChange();
+  // The scanner's list agrees again with what the next sync will find: the
+  // marker file holds again what it held before the change (a clear still
+  // owed, or nothing), unless RebuildStillOwed().
+  void EndListChange();
+  // The next sync resets the scanner: a "ReWrite" marker found in the
+  // folder stays there until the reset it asks for is done.
+  void KeepReWriteMarkerUntilReset();
+  // From BeginListChange (or a "ReWrite" marker kept) to EndListChange.
+  bool listChanging() const { return listChanging_; }
+  // True while the scanner needs a new list all the same: the marker then
+  // stays "ReWrite" at the end of a change.
+  virtual bool RebuildStillOwed() { return false; }
+
+  // Erases the whole scanner memory ("DL", "WE", "CE", "CC", the reset time
+  // stamp) and waits the 31 seconds of the erase; ResetPending is cleared
+  // once the time stamp is written. The scanner's cache file goes first,
+  // so that the next sync rebuilds it from the empty list and asks for the
+  // whole list. "ReWrite" is on disk from before the first command until
+  // the wait is over; then no marker is left, since a reset does every
+  // repair a marker can ask for.
+  void ResetMemory();
+
   int ReplyByte(std::size_t index) const;
   bool serialNumberRead() const { return serialNumberRead_; }
 
@@ -72,6 +105,10 @@ class SessionRun {
   void ChooseKeyboardMode();
 
   bool serialNumberRead_ = false;
+  bool listChanging_ = false;
+  // What this scanner's marker file held as the change began; nothing when
+  // there was no file.
+  std::optional<Bytes> markerBeforeChange_;
   std::size_t recordsSent_ = 0;  // by the last "SC"
   bool toldRecordsNotListed_ = false;
 };

@@ -22,7 +22,6 @@
 #include "sessions/chip_list_lines.h"
 #include "sessions/chip_remarks.h"
 #include "sessions/last_update_text.h"
-#include "sessions/resetting_progress.h"
 #include "sessions/session_errors.h"
 #include "sessions/session_run.h"
 #include "sessions/sync_download.h"
@@ -114,14 +113,19 @@ class SyncSessionRun : public SessionRun {
   }
 
   // What a failed earlier session left undone: "ReWrite" asks for a reset,
-  // "ClearScan" clears the scanned chips again before anything else is
-  // written, the download safe first. The marker is removed once dealt
-  // with; a failed repair leaves it again. A scanner holding chips no
-  // download can list is not cleared: the marker waits.
+  // and stays until the reset is done; "ClearScan" clears the scanned chips
+  // again before anything else is written, the download safe first. The
+  // marker is removed once dealt with; a failed repair leaves it again. A
+  // scanner holding chips no download can list is not cleared: the marker
+  // waits.
   void HandleRecoveryMarker() {
     if (!c_.folder.exists(MarkerFile())) return;
     const Bytes word = ReadFile(MarkerFile());
-    if (word == kMarkerReWrite) flags_.ResetPending = true;
+    if (word == kMarkerReWrite) {
+      flags_.ResetPending = true;
+      KeepReWriteMarkerUntilReset();
+      return;
+    }
     if (word == kMarkerClearScan) {
       if (KeepScannedChipsForRecordsNotListed()) return;
       SecureDownload();
@@ -137,12 +141,7 @@ class SyncSessionRun : public SessionRun {
   void ResetIfPending() {
     if (!flags_.ResetPending) return;
     SecureDownload();
-    listUnsettled_ = true;
-    RemoveCacheFile();
-    SendMemoryReset(steps_);
-    listUnsettled_ = false;
-    flags_.ResetPending = false;
-    ShowResettingProgress(c_.view, c_.clock, kAfterReset);
+    ResetMemory();
   }
 
   void ReadTimeStamp() {
@@ -153,13 +152,20 @@ class SyncSessionRun : public SessionRun {
 
   // Loads the cache. True when it holds the list the scanner has (the same
   // time stamp). A missing cache, one cut short, or one older than the
-  // scanner does not: the session rebuilds it. One newer than the scanner
-  // means the scanner lost writes the cache remembers: the session stops.
+  // scanner does not: the session rebuilds it. So does one newer than a
+  // scanner holding the reset time stamp: the scanner was reset since (on
+  // another computer), which erased everything the cache describes. One
+  // newer than any other time stamp means the scanner lost writes the cache
+  // remembers, or was written by something this computer cannot account
+  // for: the session stops, and the next one resets the scanner and writes
+  // the service's list anew, so that the stop does not repeat at every plug.
   bool CacheHoldsScannerList() {
     lost_.CacheTimeStamp = 0;
     if (!LoadCache()) return false;
     if (lost_.CacheTimeStamp > lost_.ScannerTimeStamp) {
+      if (lost_.ScannerTimeStamp == kResetTimeStamp) return false;
       session_.FailedCommand = kRecoverFromFail;
+      scannerBehindCache_ = true;
       throw StepFailed{};
     }
     return lost_.CacheTimeStamp == lost_.ScannerTimeStamp;
@@ -173,11 +179,8 @@ class SyncSessionRun : public SessionRun {
   // bytes there are written again with the values they hold.
   void RepairErasedFirstSector() {
     if (lost_.LostListCount <= 0) return;
-    steps_.Send("RD" + AddressBytes(0));
-    const auto& reply = c_.link.exchange().ReplyBuffer;
-    constexpr std::size_t kRead = 32;
-    if (!std::all_of(reply.begin(), reply.begin() + kRead, [](std::uint8_t b) { return b == 0xFF; })) return;
-    listUnsettled_ = true;
+    if (!ReadsErased(0)) return;
+    BeginListChange();
     steps_.Send("DL");
     for (std::int32_t p = 0; p < lost_.LostListCount && SectorOfEntry(p) == 0; ++p) {
       const auto at = static_cast<std::size_t>(p);
@@ -186,7 +189,15 @@ class SyncSessionRun : public SessionRun {
         throw StepFailed{};
       }
     }
-    listUnsettled_ = false;
+    EndListChange();
+  }
+
+  // "RD": the 32 bytes from `address` are all erased.
+  bool ReadsErased(std::uint32_t address) {
+    steps_.Send("RD" + AddressBytes(address));
+    const auto& reply = c_.link.exchange().ReplyBuffer;
+    constexpr std::size_t kRead = 32;
+    return std::all_of(reply.begin(), reply.begin() + kRead, [](std::uint8_t b) { return b == 0xFF; });
   }
 
   bool LoadCache() {
@@ -198,18 +209,37 @@ class SyncSessionRun : public SessionRun {
   // The cache made anew from the list the scanner holds ("UP"). The host
   // does not know the scanner's organisation slots, so it keeps none: the
   // organisation write then brings them all in line.
+  //
+  // "UP" reads up to the first erased entry. A read session erases the
+  // list's first sector (on a computer without the cache, or on another
+  // one), so a list that reads back empty may go on past that sector: what
+  // is left there cannot be placed, and writing a list over it would keep
+  // stale numbers and program new ones over old ones. The scanner is then
+  // reset. A list that reads back empty gets the whole list from the
+  // service, whatever its time stamp says: that stamp vouches for numbers
+  // the erase may have taken.
   void RebuildCacheFromScanner() {
     ShowVerbose("Progress: Creating new file");
+    ReadScannerList();
+    if (lost_.LostListCount == 0 && !ReadsErased(MemoryLayout::kSectorSize)) {
+      flags_.ResetPending = true;
+      ResetIfPending();
+      ReadTimeStamp();
+      ReadScannerList();
+    }
+    ShowVerbose("Progress: converting chips finished");
+    std::fill(lost_.OrganisationSlots.begin(), lost_.OrganisationSlots.end(), std::string());
+    lost_.CacheTimeStamp = lost_.LostListCount == 0 ? kResetTimeStamp : lost_.ScannerTimeStamp;
+    ShowVerbose("Progress: Creating new file 2");
+    WriteCacheFile();
+  }
+
+  void ReadScannerList() {
     steps_.Send("UP");
     ShowVerbose("Progress: Creating new file 1");
     session_.FailedCommand = "The scanner's lost list is longer than " + std::to_string(kLostListSlots) + " entries";
     if (!ReadLostListReply(c_.link.exchange(), lost_)) throw std::runtime_error(session_.FailedCommand);
     session_.FailedCommand.clear();
-    ShowVerbose("Progress: converting chips finished");
-    std::fill(lost_.OrganisationSlots.begin(), lost_.OrganisationSlots.end(), std::string());
-    lost_.CacheTimeStamp = lost_.ScannerTimeStamp;
-    ShowVerbose("Progress: Creating new file 2");
-    WriteCacheFile();
   }
 
   void Register() {
@@ -244,7 +274,7 @@ class SyncSessionRun : public SessionRun {
   // stamp are left as they are, so that the next sync asks for the same
   // changes again.
   bool UpdateScannerList(LostListChanges changes) {
-    const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode, [this] { listUnsettled_ = true; }};
+    const LostListWriter writer{c_.link, c_.view, layout_, flags_.TestMode, [this] { BeginListChange(); }};
     if (!UpdateLostList(writer, std::move(changes), lost_, session_.FailedCommand)) return true;
     if (session_.FailedCommand != kListFullStep) throw StepFailed{};
     session_.FailedCommand.clear();
@@ -267,7 +297,9 @@ class SyncSessionRun : public SessionRun {
     lost_.ScannerTimeStamp = lost_.ServerTime;
     lost_.CacheTimeStamp = lost_.ServerTime;
     steps_.Send("TW" + BigEndian32(static_cast<std::uint32_t>(lost_.ServerTime)));
-    listUnsettled_ = false;
+    // The cache file is now older than the scanner: the next sync would
+    // rebuild it from the list the scanner holds, which is whole.
+    EndListChange();
   }
 
   // LostListCount: one past the last position written since the list was
@@ -335,7 +367,7 @@ class SyncSessionRun : public SessionRun {
   void WriteCacheFile() {
     lost_.SavedChipValues = session_.DownloadedChipValues;
     WriteFile(CacheFile(), EncodeCacheFile(lost_));
-    listUnsettled_ = false;
+    EndListChange();
   }
 
   // The scanner stopped answering (or holds less than the cache remembers):
@@ -367,7 +399,8 @@ class SyncSessionRun : public SessionRun {
     return c_.state.owner.Record.CountryNumber != country_;
   }
 
-  bool ListOwed() { return listUnsettled_ || CountryChanged(); }
+  bool RebuildStillOwed() override { return CountryChanged(); }
+  bool ListOwed() { return listChanging() || scannerBehindCache_ || CountryChanged(); }
 
   Bytes ReadFile(const std::string& name) {
     session_.FailedCommand = "Can't read file " + c_.folder.fullPath(name);
@@ -397,13 +430,9 @@ class SyncSessionRun : public SessionRun {
   std::int16_t country_ = 0;
   MemoryLayout layout_;
   std::string uploadText_;
-  // From the start of a reset, or from the first change to the scanner's
-  // list, until the time stamp that goes with it is written (or the cache
-  // saved), the cache file no longer describes the scanner although both
-  // time stamps may still agree: a session that ends in between leaves
-  // "ReWrite", so that the next one resets and rebuilds instead of trusting
-  // the cache and writing over entries it does not know of.
-  bool listUnsettled_ = false;
+  // The cache is newer than the scanner's time stamp (not the reset one):
+  // the next sync resets the scanner.
+  bool scannerBehindCache_ = false;
   // The download is in the day's journal, and in the list.
   bool journaled_ = false;
   bool listed_ = false;

@@ -141,6 +141,20 @@ TEST(SyncSessionErrors, EndWithTheRightBoxAndLeaveWhatTheNextSessionNeeds) {
        {{std::string("Software Error - Can't read file /data/CSM00012345.err") + kSoftwareErrorEnd, ""}},
        "ClearScan",
        nullptr},
+      // Without the marker on disk first, nothing is written to the list.
+      {"marker cannot be written before the list changes",
+       [](Machine& x) {
+         x.SyncOnce();
+         x.PublishChanges();
+         x.folder.failingWrites.insert(kMarker);
+         x.m.device().onCommand = [](const Bytes& command) { EXPECT_NE(command.substr(0, 2), "WR"); };
+       },
+       {{std::string("Software Error - Can't write file /data/CSM00012345.err") + kSoftwareErrorEnd, ""}},
+       std::nullopt,
+       [](Machine& x) {
+         x.folder.failingWrites.clear();
+         x.m.device().onCommand = nullptr;
+       }},
       {"marker cannot be written",
        [](Machine& x) {
          x.m.device().stopAnsweringAt("SC");
@@ -271,8 +285,8 @@ TEST(SyncSessionErrors, FailedCoOrTwAsksForAResetOnlyAfterTheListWasWritten) {
 
 // Only a faulty scanner sends more records than a download holds: the owner
 // is told how many were not listed, and the session clears nothing, not
-// even a clear an earlier session left undone; it still ends with "EF" and
-// "LP".
+// even a clear an earlier session left undone, whose marker outlives the
+// session's change to the lost list; it still ends with "EF" and "LP".
 TEST(SyncSessionErrors, MoreRecordsThanADownloadHoldsAreNotCleared) {
   for (const bool clearLeftUndone : {false, true}) {
     SCOPED_TRACE(clearLeftUndone ? "clear left undone" : "no marker");
@@ -285,6 +299,7 @@ TEST(SyncSessionErrors, MoreRecordsThanADownloadHoldsAreNotCleared) {
     }
     x.m.device().setReply("SC", reply + Bytes(6, '\xFF'));
     if (clearLeftUndone) x.folder.files[kMarker] = kMarkerClearScan;
+    x.PublishChanges();
     const std::size_t before = x.m.Codes().size();
 
     x.m.Run();
@@ -298,6 +313,7 @@ TEST(SyncSessionErrors, MoreRecordsThanADownloadHoldsAreNotCleared) {
     const Codes codes = x.m.CodesFrom(before);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "CC"), 0);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), "SE"), 0);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), "WR"), 2);  // one number cleared, one appended
     EXPECT_EQ(Codes(codes.end() - 2, codes.end()), (Codes{"EF", "LP"}));
     EXPECT_EQ(MarkerWord(x.folder), clearLeftUndone ? std::optional<std::string>(kMarkerClearScan) : std::nullopt);
   }

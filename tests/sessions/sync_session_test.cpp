@@ -89,8 +89,10 @@ TEST(SyncSession, FirstSyncOfANewScannerRebuildsRegistersUploadsAndWritesTheList
 
   m.Run();
 
+  // The list reads back empty: a look past the first sector finds no
+  // more of it.
   EXPECT_EQ(m.Codes(), Join({kIdentifyAndDownload,
-                             {"TN", "UP", "DL"},
+                             {"TN", "UP", "RD", "DL"},
                              Repeat("WR", 4),
                              {"RD", "SE", "SE"},
                              Repeat("WR", 15),
@@ -172,8 +174,9 @@ TEST(SyncSession, LaterSyncTrustsAnEqualCacheAndAsksOnlyForNewChanges) {
 void SetTimeStamp(Bytes& cacheFile, double stamp) { std::memcpy(cacheFile.data(), &stamp, sizeof stamp); }
 
 // How the cache's time stamp compares with the scanner's decides between
-// trusting it, rebuilding it, and stopping.
-TEST(SyncSession, CacheOlderOrCutShortIsRebuiltAndNewerStopsTheSession) {
+// trusting it, rebuilding it, and stopping. A stop is not repeated at every
+// plug: the next sync resets the scanner and writes the service's list.
+TEST(SyncSession, CacheOlderOrCutShortIsRebuiltAndNewerStopsTheSessionOnce) {
   const struct {
     const char* name;
     std::function<void(Bytes&)> change;
@@ -214,10 +217,21 @@ TEST(SyncSession, CacheOlderOrCutShortIsRebuiltAndNewerStopsTheSession) {
                 (std::vector<Box>{{"Device Unplugged during write: Recover from fail, please contact +44(0) 1632 "
                                    "960471 for assistance",
                                    "USB Fail"}}));
-      EXPECT_EQ(m.Marker(), "ok");
+      EXPECT_EQ(m.Marker(), "ReWrite");
       EXPECT_EQ(m.device().memory(), flash);
       EXPECT_EQ(*world.files.read(m.CacheName()), file);
       EXPECT_FALSE(m.sim.port.isOpen());
+
+      m.Replug();
+      m.view.errorBoxes.clear();
+      const std::size_t next = m.Codes().size();
+      m.Run();
+      const Codes repair = m.CodesFrom(next);
+      EXPECT_EQ(Codes(repair.begin(), repair.begin() + 10),
+                Join({kIdentifyAndDownload, {"DL", "WE", "CE", "CC", "TW", "TN"}}));
+      EXPECT_TRUE(m.view.errorBoxes.empty());
+      EXPECT_FALSE(m.Marker());
+      ExpectScannerListAsService(m, world);
     }
   }
 }
