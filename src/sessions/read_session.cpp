@@ -174,17 +174,19 @@ class ReadSessionRun : public SessionRun {
     SendScanAreaClear(steps_, session_.ScanAreaBank);
   }
 
-  // The scanner stopped answering: tell the user and leave the marker that
-  // tells the next sync session what to repair (never replacing one that
-  // asks for more). Without a serial number there is no scanner to leave it
-  // for. A marker that cannot be written ends the session without a further
-  // message.
+  // The scanner stopped answering: leave the marker that tells the next sync
+  // session what to repair (never replacing one that asks for more), then
+  // tell the user. The marker comes first so that it is on disk while the
+  // box waits, whatever ends the program meanwhile. Without a serial number
+  // there is no scanner to leave it for. A marker that cannot be written
+  // ends the session without a further message.
   void TakeFailurePath() {
     ClosePort();
+    if (serialNumberRead()) {
+      const std::string word = listChanging() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+      LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word);
+    }
     ShowUsbFail(c_.view, session_.FailedCommand);
-    if (!serialNumberRead()) return;
-    const std::string word = listChanging() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
-    LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word);
   }
 
   bool downloadKept_ = false;

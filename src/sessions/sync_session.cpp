@@ -371,16 +371,22 @@ class SyncSessionRun : public SessionRun {
   }
 
   // The scanner stopped answering (or holds less than the cache remembers):
-  // tell the user and leave the marker that tells the next sync session what
-  // to repair. Without a serial number there is no scanner to leave it for.
+  // leave the marker that tells the next sync session what to repair, then
+  // tell the user. The marker comes first so that it is on disk while the
+  // box waits, whatever ends the program meanwhile. Without a serial number
+  // there is no scanner to leave it for.
   void TakeFailurePath() {
     ClosePort();
     ListDownloadAtRisk();
+    const bool markerLeft = !serialNumberRead() || LeaveRecoveryMarker(c_.folder, session_.SerialNumber, MarkerWord());
     ShowUsbFail(c_.view, session_.FailedCommand);
-    if (!serialNumberRead()) return;
-    const std::string word = ListOwed() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
+    if (markerLeft) return;
     session_.FailedCommand = "Failed to write to disk";
-    if (!LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word)) throw std::runtime_error(session_.FailedCommand);
+    throw std::runtime_error(session_.FailedCommand);
+  }
+
+  std::string MarkerWord() {
+    return ListOwed() ? std::string(kMarkerReWrite) : RecoveryMarkerWord(session_.FailedCommand);
   }
 
   // The host's list agrees with the scanner's, whose time stamp is

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -450,6 +451,8 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
     m.state.session.SerialNumber = 777;
     m.folder.write("CSM00000777.err", "ClearScan");
     m.view.listLines = {"line of the last session"};
+    std::optional<Bytes> markerWhileBoxOpen;
+    m.view.onErrorBox = [&] { markerWhileBoxOpen = m.File("CSM00012345.err"); };
 
     m.RunSession();
 
@@ -469,6 +472,7 @@ TEST(ReadSession, FailedStepStopsTheSessionAndLeavesItsMarker) {
     }
     EXPECT_EQ(m.state.session.FailedCommand, c.failedStep);
     EXPECT_EQ(m.view.errorBoxes, (std::vector<Box>{{"Device Unplugged during write: " + c.failedStep, "USB Fail"}}));
+    EXPECT_EQ(markerWhileBoxOpen, m.File("CSM00012345.err")) << "the marker is on disk before the box waits";
     for (const char* end :
          {"Progress: Scanner connected, Keyboard mode", "Progress: Scanner connected, safe to remove"}) {
       EXPECT_EQ(std::count(m.view.statuses.begin(), m.view.statuses.end(), end), 0);

@@ -182,6 +182,11 @@ TEST(SyncSessionUnplug, AtEveryStepTheNextSessionRepairsToTheServicesList) {
       SyncMachine m(world, {}, &folder);
       m.sim.device = startScanner;
       m.device().stopAnsweringAfter(static_cast<int>(k));
+      std::optional<std::string> markerWhileBoxOpen;
+      m.view.onErrorBox = [&] {
+        const auto left = folder.files.find(m.MarkerName());
+        if (left != folder.files.end()) markerWhileBoxOpen = left->second;
+      };
 
       m.Run();
 
@@ -191,6 +196,7 @@ TEST(SyncSessionUnplug, AtEveryStepTheNextSessionRepairsToTheServicesList) {
       const std::optional<std::string> marker = step.empty() ? std::nullopt : MarkerFor(step);
       const auto found = folder.files.find(m.MarkerName());
       EXPECT_EQ(found == folder.files.end() ? std::nullopt : std::optional<std::string>(found->second), marker);
+      EXPECT_EQ(markerWhileBoxOpen, marker) << "the marker is on disk before the box waits";
       EXPECT_FALSE(m.sim.port.isOpen());
 
       // More changes before the next session: one number withdrawn, one added.

@@ -44,7 +44,10 @@ class FakeSessionView : public SessionView {
   void showScannerIdentity(double serialNumber, const std::string& version) override {
     identities.push_back({serialNumber, version});
   }
-  void showErrorBox(const std::string& text, const std::string& title) override { errorBoxes.push_back({text, title}); }
+  void showErrorBox(const std::string& text, const std::string& title) override {
+    errorBoxes.push_back({text, title});
+    if (onErrorBox) onErrorBox();
+  }
   bool askYesNo(const std::string& text, const std::string& title) override {
     questions.push_back({text, title});
     if (onQuestion) onQuestion();
@@ -55,9 +58,11 @@ class FakeSessionView : public SessionView {
     return keyboardPortOpens;
   }
 
-  // How the user answers questions; onQuestion runs while a question is open.
+  // How the user answers questions; onQuestion runs while a question is
+  // open, onErrorBox while an error box is.
   bool answerYes = true;
   std::function<void()> onQuestion;
+  std::function<void()> onErrorBox;
   // Whether the keyboard output can open the scanner's port again.
   bool keyboardPortOpens = true;
 
