@@ -1,9 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,47 +14,13 @@
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/no_new_files.h"
 #include "support/temp_folder.h"
 
 namespace vela {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder in which no file may be created, though its files may be written:
-// read-only for an ordinary user; immutable for root, whom permissions do not stop.
-class NoNewFilesIn {
- public:
-  explicit NoNewFilesIn(const fs::path& folder) : folder_(folder) {
-    if (::geteuid() == 0) {
-      SetImmutable(true);
-    } else {
-      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    }
-  }
-  ~NoNewFilesIn() {
-    if (::geteuid() == 0) {
-      SetImmutable(false);
-    } else {
-      fs::permissions(folder_, fs::perms::owner_all);
-    }
-  }
-  NoNewFilesIn(const NoNewFilesIn&) = delete;
-  NoNewFilesIn& operator=(const NoNewFilesIn&) = delete;
-
- private:
-  void SetImmutable(bool on) {
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    const bool set =
-        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
-    if (fd >= 0) ::close(fd);
-    EXPECT_TRUE(set) << "this file system lets root make no folder immutable";
-  }
-
-  fs::path folder_;
-};
 
 void File(const fs::path& path, const std::string& content, fs::perms mode) {
   std::ofstream(path, std::ios::binary) << content;
@@ -89,10 +52,6 @@ std::vector<std::string> Describe(const fs::path& folder) {
   std::sort(entries.begin(), entries.end());
   return entries;
 }
-
-// Why a folder that takes no new files refuses one: permissions stop an
-// ordinary user, the immutable flag root.
-std::errc Refusal() { return ::geteuid() == 0 ? std::errc::operation_not_permitted : std::errc::permission_denied; }
 
 mode_t Umask() {
   const mode_t mask = ::umask(0);
@@ -202,7 +161,14 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        {},
        {},
        {"log.txt 600 new"}},
-      {"no new file beside it and no file yet", [](const fs::path&) {}, "log.txt", "new", true, {}, Refusal(), {}},
+      {"no new file beside it and no file yet",
+       [](const fs::path&) {},
+       "log.txt",
+       "new",
+       true,
+       {},
+       test::NoNewFilesIn::Refusal(),
+       {}},
       {"a write that fails part-way keeps the old content",
        [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
        "log.txt",
@@ -226,7 +192,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
     c.arrange(folder.path());
     std::error_code error;
     {
-      std::optional<NoNewFilesIn> locked;
+      std::optional<test::NoNewFilesIn> locked;
       if (c.noNewFiles) locked.emplace(folder.path());
       std::optional<test::FileSizeLimit> limit;
       if (c.sizeLimit) limit.emplace(*c.sizeLimit);
