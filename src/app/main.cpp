@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
                    &window);
   QObject::connect(&window, &MainWindow::aboutRequested, &help, &HelpDialogs::openAbout);
   QObject::connect(&window, &MainWindow::updateRequested, &help, &HelpDialogs::openUpdate);
+  QObject::connect(&window, &MainWindow::userGuideRequested, &help, &HelpDialogs::openUserGuide);
   if (options.enableSpreadsheet) window.enableSpreadsheet();
   window.startShowCheck();
   window.load();

@@ -77,20 +77,18 @@ class Desktop:
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
 
-    def use_stub_opener(self):
+    def use_stub_opener(self, status=0):
         """The desktop's document opener (xdg-open) becomes a stub that only
-        records what it is asked to open; opened() lists it."""
+        records what it is asked to open, then ends with `status` (xdg-open's
+        3 when no application could open the document); opened() lists it."""
         stub_dir = os.path.join(self.root.name, "opener")
         os.makedirs(stub_dir)
         self.opener_record = os.path.join(self.root.name, "opened.txt")
         stub = os.path.join(stub_dir, "xdg-open")
         with open(stub, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opener_record}"\n')
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opener_record}"\nexit {status}\n')
         os.chmod(stub, 0o755)
         self.env["PATH"] = stub_dir + os.pathsep + self.env.get("PATH", "")
-        # Qt picks xdg-open when it sees no particular desktop.
-        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
-            self.env.pop(name, None)
 
     def opened(self):
         """What the stub opener was asked to open, as local paths."""

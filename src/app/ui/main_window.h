@@ -76,6 +76,7 @@ class MainWindow : public QMainWindow {
  signals:
   void openRequested();
   void wedgeSetupRequested();
+  void userGuideRequested();
   void updateRequested();
   void aboutRequested();
 
