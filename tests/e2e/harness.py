@@ -4,6 +4,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.parse
@@ -77,6 +78,11 @@ class Desktop:
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
 
+    def notification_area(self):
+        """A notification area on the display, as a desktop's panel has one
+        (the test display has none)."""
+        return NotificationArea(self.start("vela-tray-stand-in"))
+
     def use_stub_opener(self, status=0):
         """The desktop's document opener (xdg-open) becomes a stub that only
         records what it is asked to open, then ends with `status` (xdg-open's
@@ -109,6 +115,27 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
         self.root.cleanup()
+
+
+class NotificationArea:
+    """The system tray of the X display, held by vela-tray-stand-in; docked
+    lists the windows of the icons docked into it."""
+
+    def __init__(self, process):
+        self.process = process
+        self.docked = []
+        ready = threading.Event()
+
+        def read():
+            for line in process.stdout:
+                if line.strip() == "ready":
+                    ready.set()
+                elif line.startswith("docked "):
+                    self.docked.append(line.split()[1])
+
+        threading.Thread(target=read, daemon=True).start()
+        if not ready.wait(10):
+            raise AssertionError("the notification area did not start")
 
 
 def accessible_tree(application="vela-companion"):

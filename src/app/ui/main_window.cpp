@@ -253,6 +253,10 @@ void MainWindow::restore() {
   activateWindow();
 }
 
+void MainWindow::showAtStart(bool hidden) {
+  if (!hidden || !services_.notificationArea()) show();
+}
+
 void MainWindow::startShowCheck() { showCheckTimer_->start(); }
 
 void MainWindow::enableSpreadsheet() {
