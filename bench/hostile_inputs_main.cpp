@@ -22,6 +22,7 @@
 #include "about/update_commands.h"
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
+#include "peak_resident.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/curl_http_client.h"
 #include "registration/registration_file.h"
@@ -47,21 +48,6 @@ struct Outcome {
   std::string told;           // what the owner is told, or what became of the input
   double longestStepMs = -1;  // the longest the window waits for the load, where it loads
 };
-
-// Peak resident memory of this process, in KiB.
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
 
 std::string OneLine(std::string text) {
   for (char& c : text) {

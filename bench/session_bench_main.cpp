@@ -24,6 +24,7 @@
 #include "counting_port.h"
 #include "lost_list_scenario.h"
 #include "null_host.h"
+#include "peak_resident.h"
 #include "platform/date_time_local.h"
 #include "platform/file_app_folder.h"
 #include "platform/qt/curl_http_client.h"
@@ -284,21 +285,6 @@ std::vector<Result> CacheFileRows(const CacheFileFigures& f) {
           row("cache file read", f.ddReadSeconds, f.readSeconds, f.readCpuSeconds)};
 }
 
-// Peak resident memory of this process, in KiB.
-long PeakResidentKiB() {
-  std::ifstream status("/proc/self/status");
-  std::string key;
-  long value = 0;
-  while (status >> key) {
-    if (key == "VmHWM:") {
-      status >> value;
-      return value;
-    }
-    status.ignore(1 << 16, '\n');
-  }
-  return 0;
-}
-
 std::vector<Scenario> AllScenarios() {
   return {ReadSessionScenario(0), ReadSessionScenario(100),     ReadSessionScenario(3100),
           ResetScenario(),        LostListUpdateScenario(1000), LostListUpdateScenario(100000),
@@ -424,6 +410,6 @@ int main(int argc, char** argv) {
     std::printf("%s: %d web service requests, %.3f s; %d file reads and writes, %.3f s\n", r.name.c_str(),
                 r.requests.calls, r.requests.seconds, r.files.calls, r.files.seconds);
   }
-  std::printf("Peak resident memory of this driver: %ld KiB\n", PeakResidentKiB());
+  std::printf("Peak resident memory of this driver: %ld KiB\n", vela::bench::PeakResidentKiB());
   return ReportFailures(results);
 }

@@ -11,7 +11,10 @@ class VirtualClock : public Clock {
   static constexpr double kYieldStep = 0.001;
 
   double now() override { return now_; }
-  void pauseMs(int milliseconds) override { now_ += milliseconds / 1000.0; }
+  void pauseMs(int milliseconds) override {
+    now_ += milliseconds / 1000.0;
+    ++pauses_;
+  }
   void yield() override {
     now_ += kYieldStep;
     ++yields_;
@@ -19,10 +22,13 @@ class VirtualClock : public Clock {
 
   void advance(double seconds) { now_ += seconds; }
   long yields() const { return yields_; }
+  // How often time was moved on by a pause or a yield.
+  long steps() const { return pauses_ + yields_; }
 
  private:
   double now_ = 1000.0;
   long yields_ = 0;
+  long pauses_ = 0;
 };
 
 }  // namespace vela::sim

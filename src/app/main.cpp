@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   window.load();
   window.showAtStart(options.hidden);
 
-  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, http, options.serialPorts);
+  ScannerLinkThread link(*state, window, dialogs, folder, dateTime, options.serialPorts);
   link.start();
   QuitOnTerminationSignals(&app);
   const int status = QApplication::exec();

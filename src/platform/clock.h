@@ -14,6 +14,9 @@ class Clock {
   virtual void pauseMs(int milliseconds) = 0;
   // Lets a little time pass so that received bytes can arrive.
   virtual void yield() = 0;
+  // True once the program is ending: from then on every wait ends at once,
+  // so whatever waits for the scanner or the web service fails at once.
+  virtual bool stopping() const { return false; }
 };
 
 }  // namespace vela

@@ -96,7 +96,9 @@ bool ConnectionPoll::Probe(int port) {
 std::string ConnectionPoll::AskProbe() {
   probePort_.write("PA\r");
   const double start = clock_.now();
-  while (probePort_.bytesWaiting() < kProbeAnswerLength && clock_.now() - start < kProbeWait) clock_.yield();
+  while (probePort_.bytesWaiting() < kProbeAnswerLength && clock_.now() - start < kProbeWait && !clock_.stopping()) {
+    clock_.yield();
+  }
   return probePort_.readAll();
 }
 

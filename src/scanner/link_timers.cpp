@@ -2,8 +2,22 @@
 
 namespace vela {
 namespace {
+
 constexpr int kRestMs = 10;
-}
+
+// Set while its scope lasts.
+class Raised {
+ public:
+  explicit Raised(bool& flag) : flag_(flag) { flag_ = true; }
+  ~Raised() { flag_ = false; }
+  Raised(const Raised&) = delete;
+  Raised& operator=(const Raised&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
 
 void LinkTimer::setEnabled(bool enabled, double now) {
   if (enabled && !enabled_) next_ = now + interval_;
@@ -24,14 +38,20 @@ void LinkTimers::RunDue() {
     poll_();
     PollTimer.ticked(clock_.now());
   }
-  if (WedgeTimer.due(clock_.now())) {
-    wedgeTick_();
-    WedgeTimer.ticked(clock_.now());
-  }
+  RunDueWedgeTick();
 }
 
-void LinkTimers::Run(const std::atomic<bool>& stop) {
-  while (!stop) {
+void LinkTimers::RunDueWedgeTick() {
+  if (wedgeTicking_ || !WedgeTimer.due(clock_.now())) return;
+  {
+    const Raised ticking(wedgeTicking_);
+    wedgeTick_();
+  }
+  WedgeTimer.ticked(clock_.now());
+}
+
+void LinkTimers::Run() {
+  while (!clock_.stopping()) {
     RunDue();
     clock_.pauseMs(kRestMs);
   }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
 
 #include "platform/clock.h"
@@ -38,13 +37,18 @@ class LinkTimers {
 
   // Runs whatever is due.
   void RunDue();
-  // Runs until `stop` is set, resting between ticks.
-  void Run(const std::atomic<bool>& stop);
+  // Runs a due WedgeTimer tick, unless one is running already. The waits
+  // inside a poll and its sessions call this, and only this: a poll or a
+  // session never starts inside another one's wait.
+  void RunDueWedgeTick();
+  // Runs until the clock says the link is stopping, resting between ticks.
+  void Run();
 
  private:
   Clock& clock_;
   std::function<void()> poll_;
   std::function<void()> wedgeTick_;
+  bool wedgeTicking_ = false;
 };
 
 }  // namespace vela

@@ -21,14 +21,18 @@ ScannerLink::ScannerLink(SerialPort& sessionPort, Clock& clock, StatusLine& stat
 
 bool ScannerLink::SendCommand(const Bytes& command) {
   Begin(command);
-  port_.write(command + kCarriageReturn);
-  WaitForReply(ReplyTimeout(command));
+  // A stopping link sends the scanner nothing more, so the step fails at once.
+  if (!clock_.stopping()) {
+    port_.write(command + kCarriageReturn);
+    WaitForReply(ReplyTimeout(command));
+  }
   const bool complete = exchange_.ReplyComplete;
   End();
   return !complete && command != "EF" && command != "DL";
 }
 
 void ScannerLink::WritePage(std::uint32_t address, const Bytes& page) {
+  if (clock_.stopping()) return;
   Begin("FP" + AddressBytes(address) + kCarriageReturn);
   port_.write(exchange_.PendingCommand);
   for (std::size_t i = 0; i < kPageSize; ++i) {
@@ -68,7 +72,8 @@ void ScannerLink::WaitForReply(double timeoutSeconds) {
   do {
     clock_.yield();
     DeliverReceived();
-  } while (!exchange_.ReplyComplete && !exchange_.ReplyOverflow && clock_.now() - start < timeoutSeconds);
+  } while (!exchange_.ReplyComplete && !exchange_.ReplyOverflow && clock_.now() - start < timeoutSeconds &&
+           !clock_.stopping());
 }
 
 // One read: it returns nothing when nothing has arrived.

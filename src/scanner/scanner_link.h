@@ -25,13 +25,14 @@ class ScannerLink {
   ScannerLink(SerialPort& sessionPort, Clock& clock, StatusLine& status);
 
   // Sends code + argument bytes + CR and waits for the reply. Returns true
-  // when the command failed (no complete reply in time); "EF" and "DL" never
-  // fail. The reply stays in exchange().ReplyBuffer.
+  // when the command failed (no complete reply in time, or the link is
+  // stopping); "EF" and "DL" never fail. The reply stays in
+  // exchange().ReplyBuffer.
   bool SendCommand(const Bytes& command);
 
   // Programs one 256-byte page at a scanner address: the header "FP" +
   // address + CR in one write, then the data one byte per write. The outcome
-  // is not examined.
+  // is not examined. A stopping link writes nothing.
   void WritePage(std::uint32_t address, const Bytes& page);
 
   // The receive handler: stores a received chunk while a command is pending

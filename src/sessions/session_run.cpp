@@ -14,7 +14,7 @@ namespace vela {
 namespace {
 
 constexpr double kShownSerialOffset = 60539;  // the serial number as printed on the scanner
-constexpr double kWaitBeforeSleepSeconds = 2.0;
+constexpr int kWaitBeforeSleepMs = 2000;
 
 bool IsKeyboardWedgeVersion(const std::string& version) { return !version.empty() && version[0] == 'W'; }
 
@@ -76,10 +76,7 @@ void SessionRun::PutScannerAway() {
   steps_.Send("EF");
   ShowVerbose("Progress: Putting to sleep");
   ChooseKeyboardMode();
-  const double start = c_.clock.now();
-  do {
-    c_.clock.yield();
-  } while (c_.clock.now() - start < kWaitBeforeSleepSeconds);
+  c_.clock.pauseMs(kWaitBeforeSleepMs);
   c_.link.SendCommand("LP");
   ShowProgress(session_.WedgeMode ? "Progress: Scanner connected, Keyboard mode"
                                   : "Progress: Scanner connected, safe to remove");

@@ -15,6 +15,7 @@
 #include "platform/qt/qt_clipboard.h"
 #include "platform/qt/qt_dialogs.h"
 #include "platform/qt/qt_file_dialogs.h"
+#include "platform/steady_clock.h"
 #include "registration/registration_file.h"
 #include "sim/service/service_stand_in.h"
 #include "support/child_widget.h"
@@ -274,8 +275,10 @@ TEST_F(AboutTest, TheScannerAReadSessionIdentifiedShowsInAbout) {
   test::FixedDateTime dateTime;
   MainWindow window(*state, MainWindowServices{settings, dialogs, fileDialogs, clipboard, dateTime});
   const std::atomic<bool> stopping{false};
+  SteadyClock time;
+  LinkClock linkClock(time, stopping, [] {});
   CallQueue windowThread;
-  WindowBridge bridge(window, windowThread, dialogs, stopping, [](int) { return true; });
+  WindowBridge bridge(window, windowThread, dialogs, linkClock, [](int) { return true; });
   HelpDialogs help(
       HelpServices{*state, http, folder, settings, dialogs, locale, launcher, [&] { return window.lastScanner(); }},
       &window);

@@ -16,7 +16,7 @@ class Download(harness.DesktopTest):
 
     def test_download_copy_and_unplug(self):
         companion = self.desktop.companion("--serial-port", "5=" + self.desktop.root.name + "/scanner")
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
 
         args = ["--serial", "12345", "--version", "H2"]
         for chip in CHIPS:
@@ -36,7 +36,7 @@ class Download(harness.DesktopTest):
             lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 5))
 
         # As a person copies them: focus the list, select everything, copy.
-        window = harness.xdotool("search", "--onlyvisible", "--name", "Vela Scanner V1.2").split()[0]
+        window = harness.xdotool("search", "--onlyvisible", "--name", harness.MAIN_WINDOW).split()[0]
         harness.xdotool("windowfocus", "--sync", window)
         harness.xdotool("mousemove", "--window", window, "150", "250", "click", "1")
         harness.xdotool("key", "ctrl+a", "ctrl+c")
@@ -57,7 +57,7 @@ class Download(harness.DesktopTest):
         link = os.path.join(self.desktop.root.name, "scanner")
         pipe = os.path.join(self.desktop.root.name, "scanner.commands")
         self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
         scanner, _ = self.desktop.scanner("--serial", "12345", "--chip", CHIPS[0], commands=pipe)
         question = "Do you want to clear the scanned chips from memory?"
         self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 30))

@@ -1,6 +1,7 @@
 """Shared pieces of the end-to-end tests: the real programs under Xvfb."""
 import configparser
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -10,6 +11,10 @@ import unittest
 import urllib.parse
 
 BIN = os.environ.get("VELA_BIN", "")
+# The program's identity as the build set it (main() reads it from the
+# command line): the main window's caption and the desktop id.
+MAIN_WINDOW = ""
+DESKTOP_ID = ""
 
 
 def wait_until(condition, timeout, interval=0.05):
@@ -20,6 +25,21 @@ def wait_until(condition, timeout, interval=0.05):
         time.sleep(interval)
         value = condition()
     return value
+
+
+def wait_for_output(process, prefix, timeout):
+    """Reads the process's output until a line starts with prefix; false
+    when none has come within timeout seconds."""
+    found = threading.Event()
+
+    def read():
+        for line in process.stdout:
+            if line.startswith(prefix):
+                found.set()
+                return
+
+    threading.Thread(target=read, daemon=True).start()
+    return found.wait(timeout)
 
 
 _accessibility_bus = None
@@ -77,6 +97,20 @@ class Desktop:
         process = self.start(program, "--link", link, "--commands", commands, *args, stdin=subprocess.PIPE)
         wait_until(lambda: os.path.exists(link), 5)
         return process, link
+
+    def service(self, *lines):
+        """vela-service-sim answering as service.txt's `lines` say; returns the
+        process and the service's base URL."""
+        folder = os.path.join(self.root.name, "service")
+        os.makedirs(folder)
+        with open(os.path.join(folder, "service.txt"), "w") as f:
+            f.write("".join(line + "\n" for line in lines))
+        process = self.start("vela-service-sim", "--port", "0", "--data", folder)
+        first = process.stdout.readline()
+        match = re.search(r"(http://127\.0\.0\.1:\d+/)", first)
+        if match is None:
+            raise RuntimeError(f"the service stand-in did not start: {first!r}")
+        return process, match.group(1) + "beta/"
 
     def notification_area(self):
         """A notification area on the display, as a desktop's panel has one
@@ -212,10 +246,25 @@ class DesktopTest(unittest.TestCase):
         self.desktop.close()
 
 
+def save_scan_log(test, window, path):
+    """File > Save through the save dialog, into path; returns the saved text."""
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "--delay", "200", "alt+f", "Return")  # File > Save: the first item in use
+    test.assertTrue(wait_until(lambda: visible_windows("Save As"), 5), "the save dialog opens")
+    xdotool("key", "--delay", "100", "ctrl+a")
+    xdotool("type", "--delay", "20", path)
+    xdotool("key", "Return")
+    test.assertTrue(wait_until(lambda: os.path.exists(path), 5), "the file is saved")
+    with open(path, "rb") as f:
+        return f.read().decode("cp1252")
+
+
 def main():
-    global BIN
-    if len(sys.argv) > 2 and sys.argv[1] == "--bin":
-        BIN = sys.argv[2]
+    global BIN, MAIN_WINDOW, DESKTOP_ID
+    options = {"--bin": "", "--main-window": "", "--desktop-id": ""}
+    while len(sys.argv) > 2 and sys.argv[1] in options:
+        options[sys.argv[1]] = sys.argv[2]
         del sys.argv[1:3]
+    BIN, MAIN_WINDOW, DESKTOP_ID = options["--bin"] or BIN, options["--main-window"], options["--desktop-id"]
     # Each test on a line of its own, a skipped one with its reason.
     unittest.main(verbosity=2)

@@ -17,7 +17,6 @@ import unittest
 
 import harness
 
-DESKTOP_ID = "com.chipsentinel.VelaScanner"
 PROGRAM_PACKAGE = "vela-companion"
 SIMULATORS_PACKAGE = "vela-companion-simulators"
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
@@ -95,8 +94,8 @@ class Package(unittest.TestCase):
                                    "share/vela-companion/wedge-setup.png",
                                    "share/vela-companion/icons/scanner-on-48.png",
                                    "share/vela-companion/icons/scanner-off-48.png",
-                                   f"share/applications/{DESKTOP_ID}.desktop",
-                                   f"share/metainfo/{DESKTOP_ID}.metainfo.xml",
+                                   f"share/applications/{harness.DESKTOP_ID}.desktop",
+                                   f"share/metainfo/{harness.DESKTOP_ID}.metainfo.xml",
                                    "lib/udev/rules.d/70-vela-scanner.rules",
                                    "share/man/man1/vela-companion.1.gz"],
                  SIMULATORS_PACKAGE: ["share/man/man1/vela-scanner-sim.1.gz",
@@ -110,11 +109,11 @@ class Package(unittest.TestCase):
                     self.assertEqual(os.access(self.installed(path), os.X_OK), path in programs[package])
         for size in ICON_SIZES:
             with self.subTest(icon=size):
-                icon = self.installed(f"share/icons/hicolor/{size}x{size}/apps/{DESKTOP_ID}.png")
+                icon = self.installed(f"share/icons/hicolor/{size}x{size}/apps/{harness.DESKTOP_ID}.png")
                 self.assertEqual(png_size(icon), (size, size))
 
-        desktop_file = self.installed(f"share/applications/{DESKTOP_ID}.desktop")
-        metainfo = self.installed(f"share/metainfo/{DESKTOP_ID}.metainfo.xml")
+        desktop_file = self.installed(f"share/applications/{harness.DESKTOP_ID}.desktop")
+        metainfo = self.installed(f"share/metainfo/{harness.DESKTOP_ID}.metainfo.xml")
         validators = [["desktop-file-validate", desktop_file], ["appstreamcli", "validate", "--no-net", metainfo],
                       ["lintian", "--fail-on", "error", *self.debs.values()]]
         for command in validators:
@@ -126,9 +125,9 @@ class Package(unittest.TestCase):
         # and shows an installed icon; the metainfo launches the menu entry.
         entry = desktop_entry(desktop_file)
         self.assertTrue(os.access(self.installed("bin/" + entry["Exec"].split()[0]), os.X_OK))
-        self.assertEqual(entry["Icon"], DESKTOP_ID)
+        self.assertEqual(entry["Icon"], harness.DESKTOP_ID)
         with open(metainfo, encoding="utf-8") as f:
-            self.assertIn(f'<launchable type="desktop-id">{DESKTOP_ID}.desktop</launchable>', f.read())
+            self.assertIn(f'<launchable type="desktop-id">{harness.DESKTOP_ID}.desktop</launchable>', f.read())
 
         depends = {package: self.field(deb, "Depends") for package, deb in self.debs.items()}
         self.assertIn("libqt6widgets6", depends[PROGRAM_PACKAGE])
@@ -173,7 +172,7 @@ class Package(unittest.TestCase):
         validated = subprocess.run(["desktop-file-validate", login_entry], capture_output=True, text=True)
         self.assertEqual(validated.returncode, 0, validated.stdout)
         entry = desktop_entry(login_entry)
-        self.assertEqual(entry["Icon"], DESKTOP_ID)
+        self.assertEqual(entry["Icon"], harness.DESKTOP_ID)
         at_login = shlex.split(entry["Exec"])
         self.assertEqual(at_login, [program, *options, "--hidden"])
 
@@ -200,11 +199,11 @@ class Package(unittest.TestCase):
         for chip in CHIPS:
             args += ["--chip", chip]
         desktop.scanner(*args, program=self.installed("bin/vela-scanner-sim"))
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 5))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 5))
         # The desktop ties the window to its menu entry by the window's class.
-        menu_entry = desktop_entry(self.installed(f"share/applications/{DESKTOP_ID}.desktop"))
+        menu_entry = desktop_entry(self.installed(f"share/applications/{harness.DESKTOP_ID}.desktop"))
         of_class = harness.xdotool("search", "--onlyvisible", "--class", f"^{menu_entry['StartupWMClass']}$").split()
-        self.assertIn(harness.visible_windows("Vela Scanner V1.2")[0], of_class)
+        self.assertIn(harness.visible_windows(harness.MAIN_WINDOW)[0], of_class)
         list_lines = lambda: [name.split()[0] for role, name in harness.accessible_tree() if role == "list item"]
         self.assertTrue(harness.wait_until(lambda: list_lines() == CHIPS, 5), list_lines())
         question = "Do you want to clear the scanned chips from memory?"
@@ -214,7 +213,7 @@ class Package(unittest.TestCase):
             lambda: "Progress: Scanner connected, safe to remove" in harness.labels(), 5))
 
         # Its guide is the installed one.
-        harness.xdotool("windowfocus", "--sync", harness.visible_windows("Vela Scanner V1.2")[0])
+        harness.xdotool("windowfocus", "--sync", harness.visible_windows(harness.MAIN_WINDOW)[0])
         harness.xdotool("key", "--delay", "150", "alt+h", "Return")
         guide = os.path.realpath(self.installed("share/vela-companion/UserGuide.pdf"))
         self.assertTrue(harness.wait_until(lambda: desktop.opened() == [guide], 5), desktop.opened())

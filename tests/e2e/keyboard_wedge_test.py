@@ -28,8 +28,8 @@ class KeyboardWedge(harness.DesktopTest):
 
         link = os.path.join(self.desktop.root.name, "scanner")
         companion = self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
-        window = harness.visible_windows("Vela Scanner V1.2")[0]
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
+        window = harness.visible_windows(harness.MAIN_WINDOW)[0]
         harness.xdotool("windowfocus", "--sync", window)
         # Advanced > Keyboard Wedge > Keyboard Wedge On, from the keyboard.
         harness.xdotool("key", "--delay", "150", "alt+a", "Right", "Return")
@@ -38,7 +38,7 @@ class KeyboardWedge(harness.DesktopTest):
         question = "Do you want to clear the scanned chips from memory?"
         self.assertTrue(harness.wait_until(lambda: question in harness.labels(), 8))
         harness.xdotool("key", "Return")
-        self.assertTrue(harness.wait_until(lambda: not harness.visible_windows("Vela Scanner V1.2"), 8),
+        self.assertTrue(harness.wait_until(lambda: not harness.visible_windows(harness.MAIN_WINDOW), 8),
                         "the window hides in keyboard mode")
 
         record = os.path.join(self.desktop.root.name, "typed.txt")

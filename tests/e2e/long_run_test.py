@@ -42,7 +42,7 @@ class LongRun(harness.DesktopTest):
     def test_plug_cycles_lose_nothing(self):
         link = os.path.join(self.desktop.root.name, "scanner")
         companion = self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
         generator = random.Random(2026)
         scanned = []
         memory = []
@@ -68,16 +68,8 @@ class LongRun(harness.DesktopTest):
                 descriptors.append(open_descriptors(companion.pid))
 
         saved = os.path.join(self.desktop.root.name, "all-chips.txt")
-        window = harness.visible_windows("Vela Scanner V1.2")[0]
-        harness.xdotool("windowfocus", "--sync", window)
-        harness.xdotool("key", "--delay", "200", "alt+f", "Return")  # File > Save: the first item in use
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Save As"), 5), "the save dialog opens")
-        harness.xdotool("key", "--delay", "100", "ctrl+a")
-        harness.xdotool("type", "--delay", "20", saved)
-        harness.xdotool("key", "Return")
-        self.assertTrue(harness.wait_until(lambda: os.path.exists(saved), 5))
-        with open(saved, "rb") as f:
-            lines = f.read().decode("cp1252").split("\r\n")
+        window = harness.visible_windows(harness.MAIN_WINDOW)[0]
+        lines = harness.save_scan_log(self, window, saved).split("\r\n")
         self.assertEqual([line.split()[0] for line in lines if line], scanned)
         self.assertEqual(lines[-2:], ["", ""], "the file ends with an empty line")
 

@@ -23,8 +23,8 @@ class ResetUnplug(harness.DesktopTest):
     def test_unplugged_while_resetting(self):
         link = os.path.join(self.desktop.root.name, "scanner")
         self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
-        window = harness.visible_windows("Vela Scanner V1.2")[0]
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
+        window = harness.visible_windows(harness.MAIN_WINDOW)[0]
         harness.xdotool("windowfocus", "--sync", window)
         # Advanced > Reset Scanner, the menu's last item, from the keyboard.
         harness.xdotool("key", "--delay", "150", "alt+a", "Up", "Return")
@@ -61,15 +61,7 @@ class ResetUnplug(harness.DesktopTest):
         self.assertEqual(self.list_chips(), [])
 
         saved = os.path.join(self.desktop.root.name, "chips.txt")
-        harness.xdotool("windowfocus", "--sync", window)
-        harness.xdotool("key", "--delay", "200", "alt+f", "Return")  # File > Save: the first item in use
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Save As"), 5), "the save dialog opens")
-        harness.xdotool("key", "--delay", "100", "ctrl+a")
-        harness.xdotool("type", "--delay", "20", saved)
-        harness.xdotool("key", "Return")
-        self.assertTrue(harness.wait_until(lambda: os.path.exists(saved), 5))
-        with open(saved, "rb") as f:
-            log = f.read().decode("cp1252")
+        log = harness.save_scan_log(self, window, saved)
         self.assertEqual([line.split()[0] for line in log.split("\r\n") if line], CHIPS)
 
         journals = glob.glob(os.path.join(self.desktop.data_dir, "scans", "*.txt"))

@@ -27,8 +27,8 @@ class SaveDialog(harness.DesktopTest):
         os.makedirs(home)
         self.desktop.env["HOME"] = home
         self.desktop.companion()
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("^Vela Scanner V1.2$"), 10))
-        main = harness.visible_windows("^Vela Scanner V1.2$")[0]
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("^" + re.escape(harness.MAIN_WINDOW) + "$"), 10))
+        main = harness.visible_windows("^" + re.escape(harness.MAIN_WINDOW) + "$")[0]
 
         before = datetime.datetime.now().replace(second=0, microsecond=0)
         dialog = self.open_save_dialog(main)

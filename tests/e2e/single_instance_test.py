@@ -9,7 +9,7 @@ class SingleInstance(harness.DesktopTest):
 
     def test_second_start_shows_the_first_and_ends(self):
         first = self.desktop.companion()
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10),
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10),
                         "the first instance shows its window")
 
         # It says what it did, and which of its options the running one does not take up.
@@ -26,24 +26,24 @@ class SingleInstance(harness.DesktopTest):
                 except subprocess.TimeoutExpired:
                     self.fail("the second instance did not end")
                 self.assertEqual((second.returncode, second.stdout, second.stderr), (0, "", expected))
-                self.assertEqual(len(harness.visible_windows("Vela Scanner V1.2")), 1, "no second window")
+                self.assertEqual(len(harness.visible_windows(harness.MAIN_WINDOW)), 1, "no second window")
 
                 # The first instance acts on the request within half a second and clears it.
                 self.assertTrue(harness.wait_until(lambda: self.desktop.settings().get("Show") == "False", 3),
                                 f"Show reads {self.desktop.settings().get('Show')!r}")
         self.assertIsNone(first.poll(), "the first instance keeps running")
-        self.assertTrue(harness.visible_windows("Vela Scanner V1.2"))
+        self.assertTrue(harness.visible_windows(harness.MAIN_WINDOW))
 
         first.terminate()  # as at a logout: the program closes cleanly
         self.assertEqual(first.wait(10), 0)
 
     def test_lock_of_a_killed_instance_is_taken_over(self):
         first = self.desktop.companion()
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
         first.kill()
         first.wait()
         second = self.desktop.companion()
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10),
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10),
                         "a new instance starts after a crash")
         self.assertIsNone(second.poll())
 

@@ -8,8 +8,6 @@ import unittest
 
 import harness
 
-MAIN_WINDOW = "Vela Scanner V1.2"
-
 
 class HiddenStart(unittest.TestCase):
     def test_hidden_only_where_a_tray_icon_can_bring_it_back(self):
@@ -31,9 +29,9 @@ class HiddenStart(unittest.TestCase):
                         time.sleep(0.1)
                     self.assertEqual(shown, set(), "hidden in the tray")
                 else:
-                    self.assertTrue(harness.wait_until(lambda: harness.visible_windows(MAIN_WINDOW), 10),
+                    self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10),
                                     "no tray: the window shows")
-                    self.assertEqual(harness.accessible_windows(), [("frame", MAIN_WINDOW)])
+                    self.assertEqual(harness.accessible_windows(), [("frame", harness.MAIN_WINDOW)])
                 self.assertIsNone(companion.poll())
                 desktop.close()
 
@@ -73,7 +71,7 @@ class GraphicalSession(harness.DesktopTest):
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.addCleanup(companion.wait)
         self.addCleanup(companion.terminate)
-        window = lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", MAIN_WINDOW], env=env,
+        window = lambda: subprocess.run(["xdotool", "search", "--onlyvisible", "--name", harness.MAIN_WINDOW], env=env,
                                         capture_output=True, text=True).stdout.split()
         self.assertTrue(harness.wait_until(window, 10), "the window is on that display")
         self.assertIsNone(companion.poll())

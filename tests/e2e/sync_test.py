@@ -91,19 +91,11 @@ def cached_list(path):
 
 class Sync(harness.DesktopTest):
     def start_service(self):
-        folder = os.path.join(self.desktop.root.name, "service")
-        os.makedirs(folder)
         lines = [f"server-time={SERVER_TIME}", f"organisation={COUNTRY} {ORGANISATION}"]
         for time, chip, action, status in HISTORY:
             country = 250 if chip.startswith("250") else COUNTRY
             lines.append(f"lost={country} {time} {chip} {action} {status}")
-        with open(os.path.join(folder, "service.txt"), "w") as f:
-            f.write("\n".join(lines) + "\n")
-        service = self.desktop.start("vela-service-sim", "--port", "0", "--data", folder)
-        first = service.stdout.readline()
-        match = re.search(r"(http://127\.0\.0\.1:\d+/)", first)
-        self.assertIsNotNone(match, first)
-        return service, match.group(1) + "beta/"
+        return self.desktop.service(*lines)
 
     def test_first_sync_writes_the_services_list_into_the_scanner(self):
         service, url = self.start_service()
@@ -112,7 +104,7 @@ class Sync(harness.DesktopTest):
             f.write(registration_file(COUNTRY))
         link = os.path.join(self.desktop.root.name, "scanner")
         companion = self.desktop.companion("--online", "--server", url, "--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
 
         args = ["--serial", "12345", "--version", "H2"]
         for chip in SCANNED:

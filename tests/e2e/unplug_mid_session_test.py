@@ -20,7 +20,7 @@ class UnplugMidSession(harness.DesktopTest):
     def check_fault_then_replug(self, unplug):
         link = os.path.join(self.desktop.root.name, "scanner")
         self.desktop.companion("--serial-port", "5=" + link)
-        self.assertTrue(harness.wait_until(lambda: harness.visible_windows("Vela Scanner V1.2"), 10))
+        self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10))
 
         scanner = unplug()
         box = "Device Unplugged during write: SC"
@@ -47,9 +47,9 @@ class UnplugMidSession(harness.DesktopTest):
     def test_line_closed_under_the_program(self):
         def unplug():
             scanner, _ = self.scanner("--stop-at", "SC")
-            # The serial number is read; the program now waits for the download.
-            self.assertTrue(harness.wait_until(
-                lambda: "Progress: Scanner connected S/N72884" in harness.labels(), 10))
+            # The download is asked for (the simulator prints each command it
+            # receives); the program now waits for its reply.
+            self.assertTrue(harness.wait_for_output(scanner, "SC", 10))
             scanner.kill()  # the pseudo-terminal goes away under the program
             return scanner
         self.check_fault_then_replug(unplug)

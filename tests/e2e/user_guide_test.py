@@ -131,7 +131,7 @@ class UserGuide(unittest.TestCase):
                  (built_program, 3, [guide_pdf()], True),  # no PDF viewer: xdg-open's status
                  (lone_program, 0, [], False)]
 
-        main_window_only = [("frame", "Vela Scanner V1.2")]
+        main_window_only = [("frame", harness.MAIN_WINDOW)]
         for program, opener_status, expected, told in cases:
             with self.subTest(program=program, opener_status=opener_status):
                 desktop = harness.Desktop(accessibility=True)
@@ -139,7 +139,7 @@ class UserGuide(unittest.TestCase):
                 self.addCleanup(desktop.close)
                 companion = desktop.companion(program=program)
                 self.assertTrue(harness.wait_until(lambda: harness.accessible_windows() == main_window_only, 10))
-                harness.xdotool("windowfocus", "--sync", harness.visible_windows("Vela Scanner V1.2")[0])
+                harness.xdotool("windowfocus", "--sync", harness.visible_windows(harness.MAIN_WINDOW)[0])
                 # Help > User Guide, the first item: the menu opens, and closes on it.
                 harness.xdotool("key", "alt+h")
                 self.assertTrue(harness.wait_until(lambda: len(harness.process_windows(companion)) == 2, 5),

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -318,6 +319,60 @@ TEST(CurlHttpClient, DestroyingTheClientEndsARequestThatIsWaited) {
   client.reset();
   worker.join();
   EXPECT_EQ(reply->outcome, HttpOutcome::Failed);
+}
+
+// The scanner link waits for its replies through its own clock, and gives a
+// request up when the program ends: the request then ends at once as
+// failed, long before its time-out, and the client goes on serving.
+TEST(CurlHttpClient, WaitOfTheCallerDecidesWhenAReplyIsNoLongerWanted) {
+  sim::ServiceStandIn standIn;
+  ASSERT_NE(standIn.listen(), 0);
+  standIn.changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
+  bool giveUp = false;
+  int waits = 0;
+  CurlHttpClient client(kMaxHttpReplyBytes, {}, [&](const std::function<bool()>& arrived) {
+    ++waits;
+    if (giveUp) {
+      standIn.waitForRequests(2, kGuard);  // the request after the first is under way, never answered
+      return arrived();
+    }
+    while (!arrived()) std::this_thread::yield();
+    return true;
+  });
+
+  EXPECT_EQ(client.get(standIn.baseUrl() + "softwareversion.php", kDefaultHttpTimeout).body, "1.2");
+  EXPECT_EQ(waits, 1);
+
+  giveUp = true;
+  const auto start = std::chrono::steady_clock::now();
+  const HttpReply abandoned = client.get(standIn.baseUrl() + "getlost.php", kDefaultHttpTimeout);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kGuard);  // a hang guard; the time-out is 30 s
+  EXPECT_EQ(abandoned.outcome, HttpOutcome::Failed);
+  EXPECT_EQ(abandoned.error, "the reply is no longer awaited");
+
+  giveUp = false;
+  EXPECT_EQ(client.get(standIn.baseUrl() + "softwareversion.php", kDefaultHttpTimeout).body, "1.2");
+}
+
+TEST(CurlTransfers, CancelledTransferEndsAtOnceAsFailed) {
+  sim::ServiceStandIn standIn;
+  ASSERT_NE(standIn.listen(), 0);
+  standIn.changeScript([](sim::ServiceScript& s) { s.canned["getlost.php"].neverAnswer = true; });
+  CurlTransfers transfers(kMaxHttpReplyBytes, HttpWaits{});
+  HttpRequest request;
+  request.url = standIn.baseUrl() + "getlost.php";
+  request.timeout = kDefaultHttpTimeout;
+  request.cancelled = std::make_shared<std::atomic<bool>>(false);
+  std::promise<HttpReply> done;
+  transfers.start(request, [&done](const HttpReply& reply) { done.set_value(reply); });
+  ASSERT_TRUE(standIn.waitForRequests(1, kGuard));
+
+  transfers.cancel(*request.cancelled);
+  std::future<HttpReply> reply = done.get_future();
+  ASSERT_EQ(reply.wait_for(kGuard), std::future_status::ready);  // a hang guard; the time-out is 30 s
+  const HttpReply ended = reply.get();
+  EXPECT_EQ(ended.outcome, HttpOutcome::Failed);
+  EXPECT_EQ(ended.error, "the request was cancelled");
 }
 
 }  // namespace

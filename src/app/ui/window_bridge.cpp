@@ -4,27 +4,28 @@
 
 namespace vela {
 
-WindowBridge::WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs,
-                           const std::atomic<bool>& stopping, std::function<bool(int)> startKeyboardOutput)
+WindowBridge::WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, LinkClock& linkClock,
+                           std::function<bool(int)> startKeyboardOutput)
     : window_(window),
       windowThread_(windowThread),
       dialogs_(dialogs),
-      stopping_(stopping),
+      linkClock_(linkClock),
       startKeyboardOutput_(std::move(startKeyboardOutput)) {}
 
 void WindowBridge::Post(std::function<void()> work) { windowThread_.post(std::move(work)); }
 
-// Runs a box on the window's thread and waits for its answer. When the
-// program ends meanwhile, the link gets `whenStopping` and finishes quickly.
+// Runs a box on the window's thread and waits for its answer, while the
+// link's clock runs what falls due. A link that is stopping gets
+// `whenClosed` at once, as from a box the user closed.
 template <typename T>
-T WindowBridge::Ask(std::function<T()> question, T whenStopping) {
+T WindowBridge::Ask(std::function<T()> question, T whenClosed) {
+  if (linkClock_.stopping()) return whenClosed;
   auto answer = std::make_shared<std::promise<T>>();
   std::future<T> future = answer->get_future();
   Post([answer, question] { answer->set_value(question()); });
-  while (future.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
-    if (stopping_) return whenStopping;
-  }
-  return future.get();
+  const bool answered =
+      linkClock_.waitUntil([&future] { return future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  return answered ? future.get() : whenClosed;
 }
 
 void WindowBridge::showStatus(const std::string& caption) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <atomic>
 #include <functional>
 #include <future>
 
@@ -9,18 +8,20 @@
 #include "platform/dialogs.h"
 #include "platform/qt/call_queue.h"
 #include "scanner/connection_poll.h"
+#include "scanner/link_clock.h"
 #include "sessions/session_view.h"
 
 namespace vela {
 
 // The main window as the scanner link's thread sees it: every call becomes
 // work posted to `windowThread`, a queue that lives on the window's thread;
-// boxes that need an answer wait for it (or for the link to be stopped).
-// Keyboard-mode output is the link's own business and goes to
-// `startKeyboardOutput`.
+// boxes that need an answer wait for it through the link's clock. Once the
+// link is stopping the window is going away: no box is shown any more, and
+// one still open is taken as closed. Keyboard-mode output is the link's own
+// business and goes to `startKeyboardOutput`.
 class WindowBridge : public SessionView, public PollView, public Dialogs {
  public:
-  WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, const std::atomic<bool>& stopping,
+  WindowBridge(MainWindow& window, CallQueue& windowThread, Dialogs& dialogs, LinkClock& linkClock,
                std::function<bool(int)> startKeyboardOutput);
 
   void showStatus(const std::string& caption) override;
@@ -48,12 +49,12 @@ class WindowBridge : public SessionView, public PollView, public Dialogs {
  private:
   void Post(std::function<void()> work);
   template <typename T>
-  T Ask(std::function<T()> question, T whenStopping);
+  T Ask(std::function<T()> question, T whenClosed);
 
   MainWindow& window_;
   CallQueue& windowThread_;
   Dialogs& dialogs_;
-  const std::atomic<bool>& stopping_;
+  LinkClock& linkClock_;
   std::function<bool(int)> startKeyboardOutput_;
 };
 

@@ -19,6 +19,7 @@ constexpr long kMaxRedirects = 10;
 // wakes it sooner for its own timers and when a request is added.
 constexpr int kIdleWaitMs = 1000;
 constexpr const char* kStopped = "the HTTP client has stopped";
+constexpr const char* kCancelled = "the request was cancelled";
 
 HttpReply Unanswered(HttpOutcome outcome, std::string error) {
   HttpReply reply;
@@ -226,6 +227,8 @@ struct CurlTransfers::Transfer {
     return writeError.empty();
   }
 
+  bool cancelled() const { return request.cancelled && *request.cancelled; }
+
   // libcurl's write callback: keeps the body or writes it to its file, or
   // ends the transfer once it would grow past the largest reply accepted.
   static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* self) {
@@ -317,11 +320,17 @@ void CurlTransfers::start(const HttpRequest& request, HttpCallback done) {
   transfer->done(Unanswered(HttpOutcome::Failed, kStopped));
 }
 
+void CurlTransfers::cancel(std::atomic<bool>& cancelled) {
+  cancelled = true;
+  curl_multi_wakeup(multi_);
+}
+
 void CurlTransfers::run() {
   while (addQueued()) {
     int stillRunning = 0;
     curl_multi_perform(multi_, &stillRunning);
     finishCompleted();
+    finishCancelled();
     curl_multi_poll(multi_, nullptr, 0, kIdleWaitMs, nullptr);
   }
   endAll();
@@ -354,6 +363,19 @@ void CurlTransfers::finishCompleted() {
     running_.erase(found);
     curl_multi_remove_handle(multi_, transfer->easy);
     transfer->done(transfer->reply(result));
+  }
+}
+
+void CurlTransfers::finishCancelled() {
+  for (auto it = running_.begin(); it != running_.end();) {
+    if (!it->second->cancelled()) {
+      ++it;
+      continue;
+    }
+    const std::unique_ptr<Transfer> transfer = std::move(it->second);
+    it = running_.erase(it);
+    curl_multi_remove_handle(multi_, transfer->easy);
+    transfer->done(Unanswered(HttpOutcome::Failed, kCancelled));
   }
 }
 

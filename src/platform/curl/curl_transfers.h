@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <map>
@@ -30,6 +31,9 @@ struct HttpRequest {
   // Whether a redirect may lead away from the host that was asked; one that
   // may not ends the transfer as failed.
   bool redirectsToOtherHosts = false;
+  // When given: the transfer ends at once, as failed, once this is set
+  // through CurlTransfers::cancel.
+  std::shared_ptr<std::atomic<bool>> cancelled;
 };
 
 // How long a transfer may wait, besides its own time-out: for the
@@ -54,6 +58,9 @@ class CurlTransfers {
   // transfer thread, or at once on the calling thread for a request that
   // cannot start (not an HTTP URL, the transfers have stopped).
   void start(const HttpRequest& request, HttpCallback done);
+  // Ends the transfer whose request carries `cancelled` at once, as failed
+  // (its `done` is called with that), from any thread.
+  void cancel(std::atomic<bool>& cancelled);
 
  private:
   struct Transfer;
@@ -61,6 +68,7 @@ class CurlTransfers {
   void run();
   bool addQueued();
   void finishCompleted();
+  void finishCancelled();
   void endAll();
 
   const std::size_t maxReplyBytes_;

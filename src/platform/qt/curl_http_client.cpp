@@ -1,5 +1,7 @@
 #include "platform/qt/curl_http_client.h"
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <utility>
@@ -18,7 +20,8 @@ HttpRequest Get(const std::string& url, std::chrono::milliseconds timeout) {
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes, HttpWaits waits) : transfers_(maxReplyBytes, waits) {}
+CurlHttpClient::CurlHttpClient(std::size_t maxReplyBytes, HttpWaits waits, ReplyWait wait)
+    : wait_(std::move(wait)), transfers_(maxReplyBytes, waits) {}
 
 HttpReply CurlHttpClient::get(const std::string& url, std::chrono::milliseconds timeout) {
   return sendAndWait(Get(url, timeout));
@@ -59,11 +62,28 @@ HttpTicket CurlHttpClient::startAsync(const HttpRequest& request, HttpCallback d
   return HttpTicket(wanted);
 }
 
-HttpReply CurlHttpClient::sendAndWait(const HttpRequest& request) {
+HttpReply CurlHttpClient::sendAndWait(HttpRequest request) {
   auto promise = std::make_shared<std::promise<HttpReply>>();
   std::future<HttpReply> reply = promise->get_future();
-  transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); });
-  return reply.get();
+  const auto send = [&] { transfers_.start(request, [promise](const HttpReply& r) { promise->set_value(r); }); };
+  // Without a wait of its own the caller waits for the reply, or for the
+  // client to be destroyed, which ends the request: nothing of the client is
+  // touched once the request has started.
+  if (!wait_) {
+    send();
+    return reply.get();
+  }
+  request.cancelled = std::make_shared<std::atomic<bool>>(false);
+  send();
+  if (wait_([&reply] { return reply.wait_for(std::chrono::seconds(0)) == std::future_status::ready; })) {
+    return reply.get();
+  }
+  // The transfer ends on its own thread; its reply is wanted no more.
+  transfers_.cancel(*request.cancelled);
+  HttpReply abandoned;
+  abandoned.outcome = HttpOutcome::Failed;
+  abandoned.error = "the reply is no longer awaited";
+  return abandoned;
 }
 
 }  // namespace vela
