@@ -36,8 +36,7 @@ endforeach()
 
 install(FILES ${VELA_PACKAGING_DIR}/70-vela-scanner.rules DESTINATION lib/udev/rules.d)
 
-# Each program's manual page is made from its --help by help2man (which also
-# reads standard error: vela-service-sim prints its usage there), with the
+# Each program's manual page is made from its --help by help2man, with the
 # sections --help has no room for from packaging/<program>.h2m where there is
 # one; gzip -n leaves the time out, so the page is the same from build to
 # build.
@@ -53,9 +52,9 @@ function(vela_manual_page target component summary)
   endif()
   add_custom_command(OUTPUT ${page}.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man
-    # A sanitizer build's leak report must not end up in the page.
+    # A sanitizer build's leak report at exit must not fail --help.
     COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0
-            ${VELA_HELP2MAN} --no-info --no-discard-stderr --name ${summary} --version-string ${PROJECT_VERSION}
+            ${VELA_HELP2MAN} --no-info --name ${summary} --version-string ${PROJECT_VERSION}
             ${include_sections} --output ${page} $<TARGET_FILE:${target}>
     COMMAND ${VELA_GZIP} -9nf ${page}
     DEPENDS ${target} ${sections}

@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "common/chip_number.h"
@@ -44,6 +45,7 @@ void OnSignal(int) { g_stop = 1; }
 const char* kUsage =
     "Usage: vela-scanner-sim --link PATH [options]\n"
     "Creates a pseudo-terminal that behaves as a Vela Scanner and a symlink to it at PATH.\n"
+    "\nOptions:\n"
     "  --serial N           serial number (24 bits; shown by the companion as N + 60539)\n"
     "  --version V          firmware version, a letter and a number (H1, H2, W1...)\n"
     "  --time-stamp T       the scanner's update time stamp (seconds since 1970)\n"
@@ -68,6 +70,7 @@ const char* kUsage =
     "  --commands SOURCE    read commands, one a line, from SOURCE: - for standard input,\n"
     "                       or the path of a named pipe (made when missing), for example\n"
     "                       echo replug > SOURCE. Without it nothing is read.\n"
+    "  --help               print this text and exit\n"
     "Commands:\n"
     "  type TEXT            in keyboard mode, send TEXT as a chip read (type-nul TEXT: with NULs)\n"
     "  scan NUMBER          add a scanned chip\n"
@@ -105,29 +108,26 @@ bool ApplySetting(Options& o, const std::string& key, const std::string& value) 
   return true;
 }
 
-bool ReadDataFile(Options& o, const std::string& path) {
+// Reads the --data file; what is wrong with it, if anything.
+std::optional<std::string> ReadDataFile(Options& o, const std::string& path) {
   std::ifstream in(path);
-  if (!in) return false;
+  if (!in) return "--data: cannot read " + path;
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     const auto eq = line.find('=');
-    if (eq == std::string::npos || !ApplySetting(o, line.substr(0, eq), line.substr(eq + 1))) {
-      std::cerr << "vela-scanner-sim: bad line in " << path << ": " << line << "\n";
-      return false;
-    }
+    if (eq == std::string::npos || !ApplySetting(o, line.substr(0, eq), line.substr(eq + 1)))
+      return "--data: a line that is not serial=, version=, time-stamp=, chip= or probe-reply= in " + path + ": " +
+             line;
   }
-  return true;
+  return std::nullopt;
 }
 
-std::optional<Options> ParseOptions(int argc, char** argv) {
+// The options, or what is wrong with them.
+std::variant<Options, std::string> ParseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    auto next = [&]() -> std::optional<std::string> {
-      if (i + 1 >= argc) return std::nullopt;
-      return std::string(argv[++i]);
-    };
     if (arg == "--help") {
       std::cout << kUsage;
       std::exit(0);
@@ -140,34 +140,36 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       o.line.paced = true;
       continue;
     }
-    const auto value = next();
-    if (!value) return std::nullopt;
+    if (arg.rfind("--", 0) != 0) return "unexpected argument '" + arg + "'";
+    if (i + 1 >= argc) return arg + " needs a value";
+    const std::string value = argv[++i];
     if (arg == "--link")
-      o.link = *value;
+      o.link = value;
     else if (arg == "--data") {
-      if (!ReadDataFile(o, *value)) return std::nullopt;
+      if (auto problem = ReadDataFile(o, value)) return *problem;
     } else if (arg == "--scans")
-      o.generatedScans = static_cast<std::size_t>(vela::NumericValue(*value));
+      o.generatedScans = static_cast<std::size_t>(vela::NumericValue(value));
     else if (arg == "--lost")
-      o.generatedLost = static_cast<std::size_t>(vela::NumericValue(*value));
+      o.generatedLost = static_cast<std::size_t>(vela::NumericValue(value));
     else if (arg == "--chunk")
-      o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(*value));
+      o.line.chunkSize = static_cast<std::size_t>(vela::NumericValue(value));
     else if (arg == "--answer-delay")
-      o.line.answerDelay = vela::NumericValue(*value);
-    else if (arg == "--adapter-latency" && vela::NumericValue(*value) > 0)
-      o.adapterLatency = vela::NumericValue(*value) / 1000;
-    else if (arg == "--stop-at")
-      o.stopAt = *value;
+      o.line.answerDelay = vela::NumericValue(value);
+    else if (arg == "--adapter-latency") {
+      if (vela::NumericValue(value) <= 0) return "--adapter-latency takes milliseconds above 0, not '" + value + "'";
+      o.adapterLatency = vela::NumericValue(value) / 1000;
+    } else if (arg == "--stop-at")
+      o.stopAt = value;
     else if (arg == "--stop-after")
-      o.stopAfter = static_cast<int>(vela::NumericValue(*value));
+      o.stopAfter = static_cast<int>(vela::NumericValue(value));
     else if (arg == "--timing")
-      o.timingFile = *value;
+      o.timingFile = value;
     else if (arg == "--commands")
-      o.commands = *value;
-    else if (arg.rfind("--", 0) != 0 || !ApplySetting(o, arg.substr(2), *value))
-      return std::nullopt;
+      o.commands = value;
+    else if (!ApplySetting(o, arg.substr(2), value))
+      return "unknown option '" + arg + "'";
   }
-  if (o.link.empty()) return std::nullopt;
+  if (o.link.empty()) return std::string("--link PATH is needed: where to link the simulated scanner's port");
   return o;
 }
 
@@ -298,37 +300,38 @@ bool PlugIn(PseudoTerminalPlug& plug) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto options = ParseOptions(argc, argv);
-  if (!options) {
-    std::cerr << kUsage;
+  const auto parsed = ParseOptions(argc, argv);
+  if (const auto* problem = std::get_if<std::string>(&parsed)) {
+    std::cerr << "vela-scanner-sim: " << *problem << "\nTry 'vela-scanner-sim --help' for more information.\n";
     return 2;
   }
-  ScannerModel device(options->config);
-  for (const std::string& chip : options->chips) device.addScannedChip(chip);
-  AddGeneratedScans(device, options->generatedScans);
-  AddGeneratedLostList(device, options->generatedLost);
-  if (options->stopAt) device.stopAnsweringAt(*options->stopAt);
-  if (options->stopAfter) device.stopAnsweringAfter(*options->stopAfter);
+  const Options& options = std::get<Options>(parsed);
+  ScannerModel device(options.config);
+  for (const std::string& chip : options.chips) device.addScannedChip(chip);
+  AddGeneratedScans(device, options.generatedScans);
+  AddGeneratedLostList(device, options.generatedLost);
+  if (options.stopAt) device.stopAnsweringAt(*options.stopAt);
+  if (options.stopAfter) device.stopAnsweringAfter(*options.stopAfter);
   SimulatedLine line(device, Now);
-  line.options = options->line;
+  line.options = options.line;
   std::optional<UsbSerialAdapter> adapter;
-  if (options->adapterLatency) adapter.emplace(*options->adapterLatency);
+  if (options.adapterLatency) adapter.emplace(*options.adapterLatency);
 
   CommandInput commands;
   std::string error;
-  if (options->commands && !commands.open(*options->commands, error)) {
+  if (options.commands && !commands.open(*options.commands, error)) {
     std::cerr << "vela-scanner-sim: " << error << std::endl;
     return 1;
   }
-  PseudoTerminalPlug plug(options->link);
+  PseudoTerminalPlug plug(options.link);
   if (!PlugIn(plug)) return 1;
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGHUP, &action, nullptr);
-  std::cout << "Vela Scanner S/N " << options->config.serialNumber + 60539 << " version " << options->config.version
-            << " at " << options->link << " -> " << plug.terminalName() << std::endl;
+  std::cout << "Vela Scanner S/N " << options.config.serialNumber + 60539 << " version " << options.config.version
+            << " at " << options.link << " -> " << plug.terminalName() << std::endl;
 
   // By default the kernel lets a timed wait run up to 50 µs long, to bundle
   // wake-ups; a paced line hands each byte over when it is due. (Real-time
@@ -336,7 +339,7 @@ int main(int argc, char** argv) {
   // kernel workers of ordinary priority, and reach a real-time reader up to
   // ten times later.)
   ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  TimingLog timing(!options->timingFile.empty());
+  TimingLog timing(!options.timingFile.empty());
   Simulation simulation{.device = device, .line = line, .plug = plug, .adapter = adapter};
   std::size_t printed = 0;
   while (!g_stop && !simulation.quit) {
@@ -364,7 +367,7 @@ int main(int argc, char** argv) {
       for (const std::string& command : commands.readLines()) HandleCommand(command, simulation);
     if (!plug.pluggedIn() && Now() >= simulation.plugInAt) {
       if (!PlugIn(plug)) return 1;
-      std::cout << "plugged in at " << options->link << " -> " << plug.terminalName() << std::endl;
+      std::cout << "plugged in at " << options.link << " -> " << plug.terminalName() << std::endl;
     }
     for (Bytes out = ToHost(line, adapter); plug.pluggedIn() && !out.empty(); out = ToHost(line, adapter)) {
       timing.add("wake", "-", woke);
@@ -372,6 +375,6 @@ int main(int argc, char** argv) {
       if (::write(plug.scannerSide(), out.data(), out.size()) < 0) break;
     }
   }
-  timing.save(options->timingFile);
+  timing.save(options.timingFile);
   return 0;
 }

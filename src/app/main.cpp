@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QStandardPaths>
+#include <cstdio>
 
 #include "about/ui/help_dialogs.h"
 #include "app/autostart_entry.h"
 #include "app/startup.h"
 #include "app/ui/autostart_option.h"
 #include "app/ui/command_line.h"
+#include "app/ui/graphical_session.h"
+#include "app/ui/hand_over.h"
 #include "app/ui/main_window.h"
 #include "app/ui/scanner_link_thread.h"
 #include "platform/date_time_local.h"
@@ -48,6 +51,8 @@ int main(int argc, char** argv) {
     return ApplyAutostartOption(*options.autostart, arguments);
   }
 
+  const GraphicalSessionCheck graphicalSession;
+  if (!graphicalSession.passed()) return kNoGraphicalSessionStatus;
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray it still runs
   QApplication::setDesktopFileName(kDesktopId);
@@ -57,7 +62,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(runtimeDir);
   SingleInstance instance(QDir(runtimeDir).filePath("vela-companion.lock"));
   if (!instance.isFirst()) {
-    AskRunningInstanceToShow(settings);
+    std::fputs(qPrintable(HandOverToRunningInstance(settings, arguments, options.hidden)), stderr);
     return 0;
   }
 
@@ -84,10 +89,11 @@ int main(int argc, char** argv) {
                    &window);
   QObject::connect(&window, &MainWindow::aboutRequested, &help, &HelpDialogs::openAbout);
   QObject::connect(&window, &MainWindow::updateRequested, &help, &HelpDialogs::openUpdate);
+  QObject::connect(&window, &MainWindow::userGuideRequested, &help, &HelpDialogs::openUserGuide);
   if (options.enableSpreadsheet) window.enableSpreadsheet();
   window.startShowCheck();
   window.load();
-  if (!options.hidden) window.show();
+  window.showAtStart(options.hidden);
 
   ScannerLinkThread link(*state, window, dialogs, folder, dateTime, options.serialPorts);
   link.start();

@@ -19,8 +19,10 @@ void SaveScanLogCommand(const std::string& scanLog, const LocalDateTime& now, Fi
   const auto name =
       fileDialogs.saveFileName("Save As", FileFilter{"All Files (*.txt)", "*.txt"}, ProposedScanLogName(now));
   if (!name || name->empty()) return;
-  if (!WriteFileAtomically(*name, scanLog + "\r\n")) {
-    dialogs.messageBox("The chip numbers could not be saved to " + *name + ".", "", BoxIcon::Critical, BoxButtons::Ok);
+  std::error_code error;
+  if (!WriteFileAtomically(*name, scanLog + "\r\n", error)) {
+    dialogs.messageBox("The chip numbers could not be saved to " + *name + ": " + error.message() + ".", "",
+                       BoxIcon::Critical, BoxButtons::Ok);
   }
 }
 

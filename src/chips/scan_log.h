@@ -18,7 +18,8 @@ std::string ProposedScanLogName(const LocalDateTime& when);
 
 // File > Save: writes every chip downloaded during the run (the scan log)
 // and one more CR LF to the file the user names. Cancelling ends silently;
-// a file that cannot be written keeps its old content and the user is told.
+// a file that cannot be written keeps its old content and the user is told
+// why, in the system's words.
 void SaveScanLogCommand(const std::string& scanLog, const LocalDateTime& now, FileDialogs& fileDialogs,
                         Dialogs& dialogs);
 

@@ -57,15 +57,19 @@ std::optional<fs::path> FollowLinks(fs::path path) {
   return std::nullopt;
 }
 
-bool WriteAll(int fd, const Bytes& content) {
+// The reason the last system call failed.
+std::error_code LastError() { return {errno, std::system_category()}; }
+
+std::error_code WriteAll(int fd, const Bytes& content) {
   std::size_t written = 0;
   while (written < content.size()) {
     const ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, static_cast<off_t>(written));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n < 0) return LastError();
+    if (n == 0) return std::make_error_code(std::errc::io_error);
     written += static_cast<std::size_t>(n);
   }
-  return true;
+  return {};
 }
 
 // A file beside `path` that no one else uses, created empty with `mode`
@@ -94,63 +98,97 @@ void SyncFolder(const fs::path& path) {
   if (fd.valid()) ::fsync(fd.get());
 }
 
-enum class Outcome { Written, Failed, NoRoomBeside };
+// Forces the file's content to disk and closes it; the first failure's reason.
+std::error_code SyncAndClose(Descriptor& fd) {
+  std::error_code error;
+  if (::fsync(fd.get()) != 0) error = LastError();
+  if (!fd.close() && !error) error = LastError();
+  return error;
+}
+
+// How the crash-safe way went: the reason it failed, and whether it failed
+// because no file may be created beside this one or replace it.
+struct Replaced {
+  std::error_code error;
+  bool refusedBeside = false;
+};
+
+bool Refused(const std::error_code& error) {
+  return error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+}
 
 // The crash-safe way: the new content goes to a file beside the old one, is
 // forced to disk and renamed over it, so a failure part-way never leaves a
 // truncated file where a good one was. The old file's mode is kept.
-Outcome ReplaceFromBeside(const fs::path& path, const Bytes& content, const std::optional<mode_t>& keptMode) {
+Replaced ReplaceFromBeside(const fs::path& path, const Bytes& content, const std::optional<mode_t>& keptMode) {
   fs::path temporary;
   Descriptor fd = CreateBeside(path, keptMode.value_or(kNewFileMode), temporary);
-  if (!fd.valid()) return errno == EACCES || errno == EPERM ? Outcome::NoRoomBeside : Outcome::Failed;
-  bool written = WriteAll(fd.get(), content);
-  // The umask took bits that the old file had.
-  if (written && keptMode) written = ::fchmod(fd.get(), *keptMode) == 0;
-  written = written && ::fsync(fd.get()) == 0;
-  written = fd.close() && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) {
-    SyncFolder(path);
-    return Outcome::Written;
+  if (!fd.valid()) {
+    const std::error_code error = LastError();
+    return {error, Refused(error)};
   }
-  // A folder whose sticky bit keeps the file of another user from being
-  // replaced may still let this user write it.
-  const bool mayNotReplace = written && (errno == EACCES || errno == EPERM);
-  ::unlink(temporary.c_str());
-  return mayNotReplace ? Outcome::NoRoomBeside : Outcome::Failed;
+  std::error_code error = WriteAll(fd.get(), content);
+  // The umask took bits that the old file had.
+  if (!error && keptMode && ::fchmod(fd.get(), *keptMode) != 0) error = LastError();
+  const std::error_code closed = SyncAndClose(fd);
+  if (!error) error = closed;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return {error};
+  }
+  if (::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = LastError();
+    ::unlink(temporary.c_str());
+    return {error, Refused(error)};
+  }
+  SyncFolder(path);
+  return {};
 }
 
 // Where no file can be made beside it, the file is written in place: the
 // room for the new content is taken first, so that a full disk or a size
 // limit fails before the old content is touched; the rest is cut off last.
-bool OverwriteInPlace(const fs::path& path, const Bytes& content) {
+std::error_code OverwriteInPlace(const fs::path& path, const Bytes& content) {
   Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
-  if (!fd.valid()) return false;
-  if (!content.empty() && ::posix_fallocate(fd.get(), 0, static_cast<off_t>(content.size())) != 0) return false;
-  if (!WriteAll(fd.get(), content) || ::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0) return false;
-  const bool synced = ::fsync(fd.get()) == 0;
-  return fd.close() && synced;
+  if (!fd.valid()) return LastError();
+  if (!content.empty()) {
+    if (const int failed = ::posix_fallocate(fd.get(), 0, static_cast<off_t>(content.size())); failed != 0) {
+      return {failed, std::system_category()};
+    }
+  }
+  if (const std::error_code error = WriteAll(fd.get(), content)) return error;
+  if (::ftruncate(fd.get(), static_cast<off_t>(content.size())) != 0) return LastError();
+  return SyncAndClose(fd);
+}
+
+std::error_code WriteFile(const fs::path& path, const Bytes& content) {
+  const std::optional<fs::path> file = FollowLinks(path);
+  if (!file) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  std::optional<mode_t> keptMode;
+  struct stat old {};
+  if (::stat(file->c_str(), &old) == 0) {
+    if (S_ISDIR(old.st_mode)) return std::make_error_code(std::errc::is_a_directory);
+    if (!S_ISREG(old.st_mode)) return std::make_error_code(std::errc::operation_not_supported);
+    keptMode = old.st_mode & 0777;  // its permissions; a set-user-ID bit is not carried to new content
+  }
+  const Replaced replaced = ReplaceFromBeside(*file, content, keptMode);
+  // A folder the user may not create files in, or whose sticky bit keeps
+  // the file of another user from being replaced, may still let this user
+  // write the file itself.
+  if (replaced.refusedBeside && keptMode) return OverwriteInPlace(*file, content);
+  return replaced.error;
 }
 
 }  // namespace
 
+bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content, std::error_code& error) {
+  error = WriteFile(path, content);
+  return !error;
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content) {
-  const std::optional<fs::path> file = FollowLinks(path);
-  if (!file) return false;
-  std::optional<mode_t> keptMode;
-  struct stat old {};
-  if (::stat(file->c_str(), &old) == 0) {
-    if (!S_ISREG(old.st_mode)) return false;
-    keptMode = old.st_mode & 0777;  // its permissions; a set-user-ID bit is not carried to new content
-  }
-  switch (ReplaceFromBeside(*file, content, keptMode)) {
-    case Outcome::Written:
-      return true;
-    case Outcome::Failed:
-      return false;
-    case Outcome::NoRoomBeside:
-      return keptMode && OverwriteInPlace(*file, content);
-  }
-  return false;
+  std::error_code ignored;
+  return WriteFileAtomically(path, content, ignored);
 }
 
 }  // namespace vela

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 #include "common/bytes.h"
 
@@ -14,7 +15,9 @@ namespace vela {
 // folder the user may not write to, or whose sticky bit guards another
 // user's file) a file the user may write is overwritten in place instead,
 // with the room taken before the old content is touched. False when it could
-// not be written.
+// not be written; `error` then holds the system's reason ("Permission
+// denied", "No space left on device").
+bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content, std::error_code& error);
 bool WriteFileAtomically(const std::filesystem::path& path, const Bytes& content);
 
 }  // namespace vela

@@ -1,6 +1,10 @@
 #include "platform/file_app_folder.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -10,6 +14,20 @@
 #include "platform/durable_append.h"
 
 namespace vela {
+
+std::error_code MakeWritableFolder(const std::filesystem::path& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) return error;
+  // Permissions alone do not tell: root ignores them, and the folder may be
+  // on a read-only file system. A file made and removed again does.
+  std::string probe = (folder / ".vela-write-check-XXXXXX").string();
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return {errno, std::system_category()};
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
 
 FileAppFolder::FileAppFolder(std::filesystem::path folder) : folder_(std::move(folder)) {
   std::error_code ignored;

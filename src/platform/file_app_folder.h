@@ -1,10 +1,15 @@
 #pragma once
 
 #include <filesystem>
+#include <system_error>
 
 #include "platform/app_folder.h"
 
 namespace vela {
+
+// Makes `folder`, and the folders above it, when missing, and checks that a
+// new file can be written in it: the system's reason when it cannot.
+std::error_code MakeWritableFolder(const std::filesystem::path& folder);
 
 // The application folder on the local file system.
 class FileAppFolder : public AppFolder {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,10 @@ class Launcher {
   // Starts a file this program has downloaded: it is made executable for its
   // owner first. False when it could not be started.
   virtual bool startDownloadedProgram(const std::string& path) = 0;
+  // Opens the document at `path` with the application the desktop has for
+  // its type, without waiting for it. When no application could open it,
+  // `couldNotOpen` runs later, on the calling thread, from its event loop.
+  virtual void openDocument(const std::string& path, std::function<void()> couldNotOpen) = 0;
   // Ends this program at once: no window closes and no closing step runs.
   virtual void endProgramAtOnce() = 0;
 };

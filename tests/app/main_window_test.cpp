@@ -254,6 +254,29 @@ TEST_F(MainWindowTest, MinimisingHidesTheWindowInTheTrayOrTellsOnceThatThereIsNo
   }
 }
 
+TEST_F(MainWindowTest, StartsHiddenOnlyWhereTheTrayIconCanBringItBack) {
+  struct Case {
+    bool hidden;  // --hidden, as at login
+    bool notificationArea;
+    bool shown;
+  };
+  const Case cases[] = {
+      {false, true, true},
+      {false, false, true},
+      {true, true, false},
+      {true, false, true},  // no tray icon to come back by: shown all the same
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "hidden " << c.hidden << ", notification area " << c.notificationArea);
+    test::FakeDialogs boxes;
+    auto tested = WindowWith(boxes, c.notificationArea);
+    tested->load();
+    tested->showAtStart(c.hidden);
+    EXPECT_EQ(tested->isVisible(), c.shown);
+    EXPECT_TRUE(boxes.shown.empty());
+  }
+}
+
 TEST_F(MainWindowTest, ExitRemovesTheTrayIconBeforeTheProgramEnds) {
   window.load();
   window.show();

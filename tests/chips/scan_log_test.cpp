@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "support/fake_dialogs.h"
 #include "support/fake_file_dialogs.h"
@@ -76,20 +77,35 @@ TEST_F(SaveScanLogTest, CancelOrEmptyNameWritesNothing) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
-TEST_F(SaveScanLogTest, FailedSaveKeepsTheOldFileAndSaysSo) {
+TEST_F(SaveScanLogTest, FailedSaveKeepsTheOldFileAndSaysWhy) {
   const auto path = dir.path() / "chips.txt";
   Save("old\r\n", path.string());
-  {
-    test::FileSizeLimit fullDisk(1024);
-    Save(std::string(4096, 'n') + "\r\n", path.string());
+  std::filesystem::create_directory(dir.path() / "a folder");
+  struct Case {
+    std::string name;
+    std::filesystem::path path;
+    std::optional<rlim_t> sizeLimit;
+    std::string reason;  // as the system says it
+  };
+  const Case cases[] = {
+      {"the disk fills up", path, 1024, "File too large"},
+      {"no such folder", dir.path() / "no-such-folder" / "chips.txt", {}, "No such file or directory"},
+      {"a folder's name", dir.path() / "a folder", {}, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogs.shown.clear();
+    {
+      std::optional<test::FileSizeLimit> fullDisk;
+      if (c.sizeLimit) fullDisk.emplace(*c.sizeLimit);
+      Save(std::string(4096, 'n') + "\r\n", c.path.string());
+    }
+    ASSERT_EQ(dialogs.shown.size(), 1u);
+    EXPECT_EQ(dialogs.shown[0].text,
+              "The chip numbers could not be saved to " + c.path.string() + ": " + c.reason + ".");
+    EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Critical);
   }
   EXPECT_EQ(ReadFile(path), "old\r\n\r\n");
-  ASSERT_EQ(dialogs.shown.size(), 1u);
-  EXPECT_NE(dialogs.shown[0].text.find(path.string()), std::string::npos);
-  EXPECT_EQ(dialogs.shown[0].icon, BoxIcon::Critical);
-
-  Save("new\r\n", (dir.path() / "no-such-folder" / "chips.txt").string());
-  EXPECT_EQ(dialogs.shown.size(), 2u);
 }
 
 }  // namespace

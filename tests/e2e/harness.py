@@ -112,20 +112,23 @@ class Desktop:
             raise RuntimeError(f"the service stand-in did not start: {first!r}")
         return process, match.group(1) + "beta/"
 
-    def use_stub_opener(self):
+    def notification_area(self):
+        """A notification area on the display, as a desktop's panel has one
+        (the test display has none)."""
+        return NotificationArea(self.start("vela-tray-stand-in"))
+
+    def use_stub_opener(self, status=0):
         """The desktop's document opener (xdg-open) becomes a stub that only
-        records what it is asked to open; opened() lists it."""
+        records what it is asked to open, then ends with `status` (xdg-open's
+        3 when no application could open the document); opened() lists it."""
         stub_dir = os.path.join(self.root.name, "opener")
         os.makedirs(stub_dir)
         self.opener_record = os.path.join(self.root.name, "opened.txt")
         stub = os.path.join(stub_dir, "xdg-open")
         with open(stub, "w") as f:
-            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opener_record}"\n')
+            f.write(f'#!/bin/sh\nprintf "%s\\n" "$*" >> "{self.opener_record}"\nexit {status}\n')
         os.chmod(stub, 0o755)
         self.env["PATH"] = stub_dir + os.pathsep + self.env.get("PATH", "")
-        # Qt picks xdg-open when it sees no particular desktop.
-        for name in ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"):
-            self.env.pop(name, None)
 
     def opened(self):
         """What the stub opener was asked to open, as local paths."""
@@ -146,6 +149,27 @@ class Desktop:
                 except subprocess.TimeoutExpired:
                     process.kill()
         self.root.cleanup()
+
+
+class NotificationArea:
+    """The system tray of the X display, held by vela-tray-stand-in; docked
+    lists the windows of the icons docked into it."""
+
+    def __init__(self, process):
+        self.process = process
+        self.docked = []
+        ready = threading.Event()
+
+        def read():
+            for line in process.stdout:
+                if line.strip() == "ready":
+                    ready.set()
+                elif line.startswith("docked "):
+                    self.docked.append(line.split()[1])
+
+        threading.Thread(target=read, daemon=True).start()
+        if not ready.wait(10):
+            raise AssertionError("the notification area did not start")
 
 
 def accessible_tree(application="vela-companion"):

@@ -176,12 +176,15 @@ class Package(unittest.TestCase):
         at_login = shlex.split(entry["Exec"])
         self.assertEqual(at_login, [program, *options, "--hidden"])
 
-        # As the desktop does at login: the program starts with no window. Once
-        # it is known to the screen reader it runs; it then stays hidden past
-        # its first looks for scanners (once a second) and for a second start
+        # As the desktop does at login, whose panel has a notification area:
+        # the program starts with no window, its icon in the tray. Once it is
+        # known to the screen reader it runs; it then stays hidden past its
+        # first looks for scanners (once a second) and for a second start
         # (twice a second): no window on screen, none for a screen reader.
+        area = desktop.notification_area()
         started = desktop.start(*at_login)
         self.assertTrue(harness.wait_until(lambda: harness.accessible_tree(), 10), "the program runs")
+        self.assertTrue(harness.wait_until(lambda: area.docked, 10), "its icon is in the tray")
         shown = set()
         settled = time.monotonic() + 3
         while time.monotonic() < settled:
@@ -197,6 +200,10 @@ class Package(unittest.TestCase):
             args += ["--chip", chip]
         desktop.scanner(*args, program=self.installed("bin/vela-scanner-sim"))
         self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 5))
+        # The desktop ties the window to its menu entry by the window's class.
+        menu_entry = desktop_entry(self.installed(f"share/applications/{harness.DESKTOP_ID}.desktop"))
+        of_class = harness.xdotool("search", "--onlyvisible", "--class", f"^{menu_entry['StartupWMClass']}$").split()
+        self.assertIn(harness.visible_windows(harness.MAIN_WINDOW)[0], of_class)
         list_lines = lambda: [name.split()[0] for role, name in harness.accessible_tree() if role == "list item"]
         self.assertTrue(harness.wait_until(lambda: list_lines() == CHIPS, 5), list_lines())
         question = "Do you want to clear the scanned chips from memory?"

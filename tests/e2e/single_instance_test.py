@@ -12,16 +12,25 @@ class SingleInstance(harness.DesktopTest):
         self.assertTrue(harness.wait_until(lambda: harness.visible_windows(harness.MAIN_WINDOW), 10),
                         "the first instance shows its window")
 
-        second = self.desktop.companion()
-        try:
-            self.assertEqual(second.wait(20), 0, "the second instance ends with success")
-        except subprocess.TimeoutExpired:
-            self.fail("the second instance did not end")
-        self.assertEqual(len(harness.visible_windows(harness.MAIN_WINDOW)), 1, "no second window")
+        # It says what it did, and which of its options the running one does not take up.
+        told = "vela-companion: the companion is already running; its window is brought to the front.\n"
+        cases = [([], told),
+                 (["--online", "--server", "http://127.0.0.1:9/beta/", "--serial-port", "5=/tmp/my scanner"],
+                  told + "vela-companion: not applied, as the running companion keeps its own options: "
+                         "--online --server http://127.0.0.1:9/beta/ --serial-port '5=/tmp/my scanner'\n")]
+        for options, expected in cases:
+            with self.subTest(options=options):
+                try:
+                    second = subprocess.run([f"{harness.BIN}/vela-companion", *options], env=self.desktop.env,
+                                            capture_output=True, text=True, timeout=20)
+                except subprocess.TimeoutExpired:
+                    self.fail("the second instance did not end")
+                self.assertEqual((second.returncode, second.stdout, second.stderr), (0, "", expected))
+                self.assertEqual(len(harness.visible_windows(harness.MAIN_WINDOW)), 1, "no second window")
 
-        # The first instance acts on the request within half a second and clears it.
-        self.assertTrue(harness.wait_until(lambda: self.desktop.settings().get("Show") == "False", 3),
-                        f"Show reads {self.desktop.settings().get('Show')!r}")
+                # The first instance acts on the request within half a second and clears it.
+                self.assertTrue(harness.wait_until(lambda: self.desktop.settings().get("Show") == "False", 3),
+                                f"Show reads {self.desktop.settings().get('Show')!r}")
         self.assertIsNone(first.poll(), "the first instance keeps running")
         self.assertTrue(harness.visible_windows(harness.MAIN_WINDOW))
 

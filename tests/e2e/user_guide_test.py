@@ -1,7 +1,8 @@
 """The user guide: made into a PDF by the build, with its chapters and every
 picture, an outline of the chapters and links that jump within it, the same
 bytes from two builds at the same SOURCE_DATE_EPOCH; and opened by Help >
-User Guide through the desktop's opener."""
+User Guide through the desktop's opener, or, where nothing can open it,
+a box that says where it is."""
 import os
 import re
 import shutil
@@ -117,20 +118,24 @@ class UserGuide(unittest.TestCase):
         info = run("pdfinfo", "-isodates", made[0])
         self.assertRegex(info, r"CreationDate:\s+2025-12-13T00:00:00(Z|\+00)")
 
-    def test_help_user_guide_asks_the_desktop_to_open_it(self):
+    def test_help_user_guide_opens_it_or_says_where_it_is(self):
         # The program finds the guide beside its own folder: in the build tree
         # it is there; a copy of the program on its own has none and opens nothing.
         alone = tempfile.TemporaryDirectory(prefix="vela-alone-")
         self.addCleanup(alone.cleanup)
         os.makedirs(os.path.join(alone.name, "bin"))
         lone_program = shutil.copy(os.path.join(harness.BIN, "vela-companion"), os.path.join(alone.name, "bin"))
-        cases = [(os.path.join(harness.BIN, "vela-companion"), [guide_pdf()]), (lone_program, [])]
+        built_program = os.path.join(harness.BIN, "vela-companion")
+        # (program, what the desktop's opener ends with, what it is asked to open, whether the user is told)
+        cases = [(built_program, 0, [guide_pdf()], False),
+                 (built_program, 3, [guide_pdf()], True),  # no PDF viewer: xdg-open's status
+                 (lone_program, 0, [], False)]
 
         main_window_only = [("frame", harness.MAIN_WINDOW)]
-        for program, expected in cases:
-            with self.subTest(program=program):
+        for program, opener_status, expected, told in cases:
+            with self.subTest(program=program, opener_status=opener_status):
                 desktop = harness.Desktop(accessibility=True)
-                desktop.use_stub_opener()
+                desktop.use_stub_opener(opener_status)
                 self.addCleanup(desktop.close)
                 companion = desktop.companion(program=program)
                 self.assertTrue(harness.wait_until(lambda: harness.accessible_windows() == main_window_only, 10))
@@ -140,14 +145,24 @@ class UserGuide(unittest.TestCase):
                 self.assertTrue(harness.wait_until(lambda: len(harness.process_windows(companion)) == 2, 5),
                                 "the Help menu opens")
                 harness.xdotool("key", "Return")
-                self.assertTrue(harness.wait_until(lambda: len(harness.process_windows(companion)) == 1, 5),
+                # The menu closes on User Guide (and a box may come at once).
+                self.assertTrue(harness.wait_until(lambda: len(harness.process_windows(companion)) == 1 + told, 5),
                                 "the menu closes on User Guide")
                 if expected:
                     self.assertTrue(harness.wait_until(lambda: desktop.opened() == expected, 5), desktop.opened())
+                if told:
+                    told_where = lambda: [label for label in harness.labels() if guide_pdf() in label]
+                    self.assertTrue(harness.wait_until(told_where, 5), harness.labels())
+                    self.assertIn("No application could open the user guide", told_where()[0])
+                    self.assertIn(("alert", "Vela Scanner"), harness.accessible_windows())
+                    harness.xdotool("key", "Return")
+                    self.assertTrue(harness.wait_until(lambda: harness.accessible_windows() == main_window_only, 5),
+                                    "the box closes")
                 else:
                     # Long enough for a message or the opener to come.
-                    harness.wait_until(lambda: desktop.opened() or harness.accessible_windows() != main_window_only, 2)
-                    self.assertEqual(desktop.opened(), [])
+                    harness.wait_until(lambda: desktop.opened() != expected
+                                       or harness.accessible_windows() != main_window_only, 2)
+                    self.assertEqual(desktop.opened(), expected)
                     self.assertEqual(harness.accessible_windows(), main_window_only, "no message, no dialog")
                     self.assertEqual(len(harness.process_windows(companion)), 1, "no other window on screen")
                 self.assertIsNone(companion.poll())

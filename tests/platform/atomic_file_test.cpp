@@ -1,9 +1,6 @@
 #include "platform/atomic_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,47 +14,13 @@
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/no_new_files.h"
 #include "support/temp_folder.h"
 
 namespace vela {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder in which no file may be created, though its files may be written:
-// read-only for an ordinary user; immutable for root, whom permissions do not stop.
-class NoNewFilesIn {
- public:
-  explicit NoNewFilesIn(const fs::path& folder) : folder_(folder) {
-    if (::geteuid() == 0) {
-      SetImmutable(true);
-    } else {
-      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
-    }
-  }
-  ~NoNewFilesIn() {
-    if (::geteuid() == 0) {
-      SetImmutable(false);
-    } else {
-      fs::permissions(folder_, fs::perms::owner_all);
-    }
-  }
-  NoNewFilesIn(const NoNewFilesIn&) = delete;
-  NoNewFilesIn& operator=(const NoNewFilesIn&) = delete;
-
- private:
-  void SetImmutable(bool on) {
-    const int fd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
-    int flags = 0;
-    const bool set =
-        fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
-        ::ioctl(fd, FS_IOC_SETFLAGS, &(flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL)) == 0;
-    if (fd >= 0) ::close(fd);
-    EXPECT_TRUE(set) << "this file system lets root make no folder immutable";
-  }
-
-  fs::path folder_;
-};
 
 void File(const fs::path& path, const std::string& content, fs::perms mode) {
   std::ofstream(path, std::ios::binary) << content;
@@ -108,19 +71,19 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
     std::string content;
     bool noNewFiles = false;  // nothing may be created in the folder
     std::optional<rlim_t> sizeLimit;
-    bool written;
+    std::optional<std::errc> reason;  // why it was not written; nothing when it was
     std::vector<std::string> after;
   };
   const std::string kBig(8192, 'n');
   const Case cases[] = {
-      {"a new file", [](const fs::path&) {}, "log.txt", "new", false, {}, true, {"log.txt " + newFile + " new"}},
+      {"a new file", [](const fs::path&) {}, "log.txt", "new", false, {}, {}, {"log.txt " + newFile + " new"}},
       {"an owner-only file stays so",
        [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
        "log.txt",
        "new",
        false,
        {},
-       true,
+       {},
        {"log.txt 600 new"}},
       {"modes the umask would take are kept",
        [&](const fs::path& d) { File(d / "log.txt", "old", everyone); },
@@ -128,7 +91,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       true,
+       {},
        {"log.txt 666 new"}},
       {"a link is written through to its file",
        [&](const fs::path& d) {
@@ -140,7 +103,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       true,
+       {},
        {"link -> ", "sub/", "sub/log.txt 600 new"}},
       {"a chain of relative links",
        [&](const fs::path& d) {
@@ -153,7 +116,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       true,
+       {},
        {"first -> sub/log.txt", "second -> first", "sub/", "sub/log.txt 666 new"}},
       {"a link to no file yet makes the file",
        [&](const fs::path& d) { fs::create_symlink("log.txt", d / "link"); },
@@ -161,7 +124,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       true,
+       {},
        {"link -> log.txt", "log.txt " + newFile + " new"}},
       {"a loop of links is no file",
        [&](const fs::path& d) {
@@ -172,7 +135,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       false,
+       std::errc::too_many_symbolic_link_levels,
        {"a -> b", "b -> a"}},
       {"a folder is no file",
        [&](const fs::path& d) { fs::create_directory(d / "log.txt"); },
@@ -180,7 +143,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        false,
        {},
-       false,
+       std::errc::is_a_directory,
        {"log.txt/"}},
       {"no new file beside it: written in place, longer",
        [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
@@ -188,7 +151,7 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new and longer",
        true,
        {},
-       true,
+       {},
        {"log.txt 600 new and longer"}},
       {"no new file beside it: written in place, shorter",
        [&](const fs::path& d) { File(d / "log.txt", "old and longer", ownerOnly); },
@@ -196,16 +159,23 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        "new",
        true,
        {},
-       true,
+       {},
        {"log.txt 600 new"}},
-      {"no new file beside it and no file yet", [](const fs::path&) {}, "log.txt", "new", true, {}, false, {}},
+      {"no new file beside it and no file yet",
+       [](const fs::path&) {},
+       "log.txt",
+       "new",
+       true,
+       {},
+       test::NoNewFilesIn::Refusal(),
+       {}},
       {"a write that fails part-way keeps the old content",
        [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
        "log.txt",
        kBig,
        false,
        1024,
-       false,
+       std::errc::file_too_large,
        {"log.txt 600 old"}},
       {"in place, no room for the new content: the old is kept",
        [&](const fs::path& d) { File(d / "log.txt", "old", ownerOnly); },
@@ -213,22 +183,27 @@ TEST(WriteFileAtomically, ReplacesTheContentAsAPlainOverwriteWould) {
        kBig,
        true,
        1024,
-       false,
+       std::errc::file_too_large,
        {"log.txt 600 old"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::TempFolder folder;
     c.arrange(folder.path());
-    bool written = false;
+    std::error_code error;
     {
-      std::optional<NoNewFilesIn> locked;
+      std::optional<test::NoNewFilesIn> locked;
       if (c.noNewFiles) locked.emplace(folder.path());
       std::optional<test::FileSizeLimit> limit;
       if (c.sizeLimit) limit.emplace(*c.sizeLimit);
-      written = WriteFileAtomically(folder.path() / c.path, c.content);
+      const bool written = WriteFileAtomically(folder.path() / c.path, c.content, error);
+      EXPECT_EQ(written, !error);
     }
-    EXPECT_EQ(written, c.written);
+    if (c.reason) {
+      EXPECT_EQ(error, *c.reason) << error.message();
+    } else {
+      EXPECT_FALSE(error) << error.message();
+    }
     std::vector<std::string> after = Describe(folder.path());
     // An absolute link names the temporary folder; its start is enough.
     for (std::string& entry : after) {

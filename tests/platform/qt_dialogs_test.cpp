@@ -13,7 +13,7 @@
 namespace vela {
 namespace {
 
-TEST(QtDialogs, ABoxShowsItsTextAsGivenUnderItsTitleOrTheApplicationTitle) {
+TEST(QtDialogs, ABoxShowsItsTextAsGivenForCopyingUnderItsTitleOrTheApplicationTitle) {
   struct Case {
     std::string text;
     std::string title;
@@ -28,16 +28,20 @@ TEST(QtDialogs, ABoxShowsItsTextAsGivenUnderItsTitleOrTheApplicationTitle) {
     QtDialogs dialogs;
     QString shownText;
     QString shownTitle;
+    bool selectable = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(box, nullptr);
-      shownText = test::ShownText(box->findChild<QLabel*>("qt_msgbox_label"));
+      QLabel* label = box->findChild<QLabel*>("qt_msgbox_label");
+      shownText = test::ShownText(label);
+      selectable = label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
       shownTitle = box->windowTitle();
       box->accept();
     });
     dialogs.messageBox(c.text, c.title, BoxIcon::Critical, BoxButtons::Ok);
     EXPECT_EQ(shownText.toStdString(), c.text);
     EXPECT_EQ(shownTitle, c.windowTitle);
+    EXPECT_TRUE(selectable) << "a path or a reason in it can be copied";
   }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/launcher.h"
@@ -23,11 +25,22 @@ class FakeLauncher : public Launcher {
     return startSucceeds;
   }
   bool startDownloadedProgram(const std::string& path) override { return startProgram(path); }
+  // A document that no application opens is told later: by tellUnopened().
+  void openDocument(const std::string& path, std::function<void()> couldNotOpen) override {
+    documents.push_back(path);
+    if (!documentOpens) unopened.push_back(std::move(couldNotOpen));
+  }
+  void tellUnopened() {
+    for (auto& tell : std::exchange(unopened, {})) tell();
+  }
   void endProgramAtOnce() override { ++ends; }
 
   std::map<std::string, std::string> installed;  // name -> full path
   bool startSucceeds = true;
   std::vector<std::string> started;
+  bool documentOpens = true;
+  std::vector<std::string> documents;
+  std::vector<std::function<void()>> unopened;
   int ends = 0;
 };
 

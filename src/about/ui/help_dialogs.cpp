@@ -1,5 +1,8 @@
 #include "about/ui/help_dialogs.h"
 
+#include "about/user_guide.h"
+#include "gui/resources.h"
+
 namespace vela {
 
 HelpDialogs::HelpDialogs(const HelpServices& services, QWidget* dialogParent) : s_(services), parent_(dialogParent) {}
@@ -33,6 +36,10 @@ UpdateDialog* HelpDialogs::openUpdate() {
 RegistrationDialog* HelpDialogs::openRegistration() {
   return Open(
       new RegistrationDialog(RegistrationServices{s_.state, s_.folder, s_.settings, s_.dialogs, s_.locale}, parent_));
+}
+
+void HelpDialogs::openUserGuide() {
+  OpenUserGuide(ResourcePath("UserGuide.pdf").toLocal8Bit().toStdString(), s_.launcher, s_.dialogs);
 }
 
 }  // namespace vela

@@ -24,7 +24,7 @@ struct HelpServices {
 
 // Opens the About and update dialogs, and the registration form that About
 // leads to. Each is modal to the whole program, is shown without waiting and
-// goes when it closes.
+// goes when it closes. Opens the user guide too.
 class HelpDialogs : public QObject {
   Q_OBJECT
 
@@ -35,6 +35,9 @@ class HelpDialogs : public QObject {
   AboutDialog* openAbout();
   UpdateDialog* openUpdate();
   RegistrationDialog* openRegistration();
+  // Help > User Guide: the guide that ships with the program, in the
+  // desktop's PDF viewer; where there is none, the user is told where it is.
+  void openUserGuide();
 
  private:
   template <typename Dialog>

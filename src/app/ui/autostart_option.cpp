@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/autostart_entry.h"
+#include "state/app_identity.h"
 
 namespace vela {
 
@@ -15,7 +16,7 @@ int ApplyAutostartOption(bool on, const QStringList& arguments) {
   const QString entry = QDir(folder).filePath(kAutostartFileName);
   if (!on) {
     if (!RemoveAutostart(folder.toStdString())) {
-      std::fprintf(stderr, "Could not remove %s\n", qPrintable(entry));
+      std::fprintf(stderr, "%s: could not remove %s\n", kProgramName, qPrintable(entry));
       return 1;
     }
     std::printf("The companion no longer starts at login (%s is gone).\n", qPrintable(entry));
@@ -26,7 +27,7 @@ int ApplyAutostartOption(bool on, const QStringList& arguments) {
   const std::string text =
       AutostartEntry(QCoreApplication::applicationFilePath().toStdString(), AutostartArguments(given));
   if (!InstallAutostart(folder.toStdString(), text)) {
-    std::fprintf(stderr, "Could not write %s\n", qPrintable(entry));
+    std::fprintf(stderr, "%s: could not write %s\n", kProgramName, qPrintable(entry));
     return 1;
   }
   std::printf("The companion starts at login, hidden in the notification area (%s).\n", qPrintable(entry));

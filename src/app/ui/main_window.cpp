@@ -3,11 +3,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/main_commands.h"
@@ -179,11 +177,7 @@ void MainWindow::BuildMenus() {
           [this] { ResetScannerCommand(services_.dialogs, state_.flags); });
 
   QMenu* help = AddMenu(menuBar()->addMenu("&Help"), "mnuHelp");
-  connect(AddItem(help, "mnuHelpUserGuide", "User Guide"), &QAction::triggered, this, [] {
-    // A missing guide, or no program for PDF files, simply does nothing.
-    const QString guide = ResourcePath("UserGuide.pdf");
-    if (!guide.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(guide));
-  });
+  connect(AddItem(help, "mnuHelpUserGuide", "User Guide"), &QAction::triggered, this, &MainWindow::userGuideRequested);
   AddSeparator(help, "mnubar3");
   connect(AddItem(help, "mnuHelpUpdate", "Check For Updates"), &QAction::triggered, this, &MainWindow::updateRequested);
   AddSeparator(help, "mnubar4");
@@ -257,6 +251,10 @@ void MainWindow::restore() {
   show();
   raise();
   activateWindow();
+}
+
+void MainWindow::showAtStart(bool hidden) {
+  if (!hidden || !services_.notificationArea()) show();
 }
 
 void MainWindow::startShowCheck() { showCheckTimer_->start(); }

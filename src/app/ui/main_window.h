@@ -41,6 +41,10 @@ class MainWindow : public QMainWindow {
 
   // Window load: the tray icon and the background picture.
   void load();
+  // Shows the window as the program starts: unless asked to start hidden
+  // (at login), and then only where the desktop has a notification area for
+  // the tray icon that brings it back.
+  void showAtStart(bool hidden);
   // Starts the show check: every 500 ms a second start's request to be
   // shown is looked for.
   void startShowCheck();
@@ -76,6 +80,7 @@ class MainWindow : public QMainWindow {
  signals:
   void openRequested();
   void wedgeSetupRequested();
+  void userGuideRequested();
   void updateRequested();
   void aboutRequested();
 

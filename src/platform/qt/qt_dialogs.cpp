@@ -37,7 +37,8 @@ BoxAnswer QtDialogs::messageBox(const std::string& text, const std::string& titl
     return answer;
   }
   QMessageBox box(IconOf(icon), TitleOf(title), FromCp1252(text), QMessageBox::NoButton, parent_);
-  box.setTextFormat(Qt::PlainText);  // texts may carry file names and replies: never markup
+  box.setTextFormat(Qt::PlainText);                        // texts may carry file names and replies: never markup
+  box.setTextInteractionFlags(Qt::TextSelectableByMouse);  // a path or a reason can be copied
   switch (buttons) {
     case BoxButtons::Ok:
       box.setStandardButtons(QMessageBox::Ok);

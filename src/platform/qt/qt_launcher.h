@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <functional>
 
 #include "platform/launcher.h"
@@ -7,7 +8,8 @@
 namespace vela {
 
 // Programs started through QProcess, detached from this one, so they keep
-// running after it ends.
+// running after it ends. Documents are opened by the desktop's opener,
+// xdg-open, whose end is awaited in the event loop.
 class QtLauncher : public Launcher {
  public:
   // Ends the process at once, skipping every exit handler.
@@ -19,10 +21,14 @@ class QtLauncher : public Launcher {
   std::optional<std::string> findProgram(const std::string& name) override;
   bool startProgram(const std::string& path) override;
   bool startDownloadedProgram(const std::string& path) override;
+  void openDocument(const std::string& path, std::function<void()> couldNotOpen) override;
   void endProgramAtOnce() override { endProgram_(); }
 
  private:
   std::function<void()> endProgram_;
+  // The watches of the openers still running; one that outlives this
+  // program is left to run.
+  QObject openers_;
 };
 
 }  // namespace vela
