@@ -4,8 +4,11 @@
 // window runs it, with the properties every file must keep: the load comes
 // to an end; a file that cannot be read leaves the loaded tables, the
 // caption and the status line as they were and says why in one box; a file
-// that is read replaces the tables with rows that follow the row rules.
+// that is read replaces the labels with rows that follow the row rules and
+// keeps an earlier load's chip numbers after its last row.
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "chips/fake_sheet_load.h"
 #include "chips/sheet_load.h"
@@ -25,6 +28,7 @@ inline void CheckSheetLoad() {
   sheet.SheetChipLabels[0] = "loaded before";
   sheet.SheetChipNumbers[0] = "964000123456789";
   sheet.ChipImageLast = kNothingLoaded;
+  const std::vector<std::string> numbersBefore = sheet.SheetChipNumbers;
 
   XlsxReader reader;
   test::FakeSheetLoadView view;
@@ -46,16 +50,18 @@ inline void CheckSheetLoad() {
   for (const auto& box : view.boxes) VELA_FUZZ_CHECK(box.icon == BoxIcon::Exclamation);
   // The rows kept come first: a label is never empty, a chip number is
   // never empty nor ten characters long, no text is longer than a cell.
-  bool ended = false;
+  // After them the numbers are an earlier load's, but for the entry right
+  // after the last row, where a dropped row leaves the empty number.
+  std::optional<std::size_t> end;
   for (std::size_t d = 0; d < kSheetRows; ++d) {
     const std::string& label = sheet.SheetChipLabels[d];
     const std::string& number = sheet.SheetChipNumbers[d];
     if (label.empty()) {
-      VELA_FUZZ_CHECK(number.empty());
-      ended = true;
+      if (!end) end = d;
+      VELA_FUZZ_CHECK(number == numbersBefore[d] || (d == *end && number == kEmptyChipNumber));
       continue;
     }
-    VELA_FUZZ_CHECK(!ended);
+    VELA_FUZZ_CHECK(!end);
     VELA_FUZZ_CHECK(!number.empty() && number.size() != 10);
     VELA_FUZZ_CHECK(label.size() <= kCellTextLimit && number.size() <= kCellTextLimit);
   }
