@@ -182,10 +182,7 @@ class ReadSessionRun : public SessionRun {
   // ends the session without a further message.
   void TakeFailurePath() {
     ClosePort();
-    if (serialNumberRead()) {
-      const std::string word = listChanging() ? kMarkerReWrite : RecoveryMarkerWord(session_.FailedCommand);
-      LeaveRecoveryMarker(c_.folder, session_.SerialNumber, word);
-    }
+    if (serialNumberRead()) LeaveRecoveryMarker(c_.folder, session_.SerialNumber, FailureMarkerWord());
     ShowUsbFail(c_.view, session_.FailedCommand);
   }
 

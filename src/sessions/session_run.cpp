@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
+#include <utility>
 
 #include "chips/scan_journal.h"
 #include "scanner_memory/cache_file.h"
@@ -115,12 +116,29 @@ void SessionRun::AddToJournal(const LocalDateTime& when, const std::string& repo
     ShowJournalNotWritten(c_.view, c_.folder.fullPath(ScanJournalName(when)));
 }
 
-void SessionRun::RemoveCacheFile() {
-  const std::string name = CacheFileName(session_.SerialNumber);
-  if (!c_.folder.exists(name)) return;
+Bytes SessionRun::ReadFile(const std::string& name) {
+  session_.FailedCommand = "Can't read file " + c_.folder.fullPath(name);
+  std::optional<Bytes> content = c_.folder.read(name);
+  if (!content) throw std::runtime_error(session_.FailedCommand);
+  session_.FailedCommand.clear();
+  return std::move(*content);
+}
+
+void SessionRun::WriteFile(const std::string& name, const Bytes& content) {
+  session_.FailedCommand = "Can't write file " + c_.folder.fullPath(name);
+  if (!c_.folder.write(name, content)) throw std::runtime_error(session_.FailedCommand);
+  session_.FailedCommand.clear();
+}
+
+void SessionRun::RemoveFile(const std::string& name) {
   session_.FailedCommand = "Can't delete file " + c_.folder.fullPath(name);
   if (!c_.folder.remove(name)) throw std::runtime_error(session_.FailedCommand);
   session_.FailedCommand.clear();
+}
+
+void SessionRun::RemoveCacheFile() {
+  const std::string name = CacheFileName(session_.SerialNumber);
+  if (c_.folder.exists(name)) RemoveFile(name);
 }
 
 void SessionRun::LeaveMarker(const std::string& word) {
@@ -156,6 +174,10 @@ void SessionRun::EndListChange() {
 void SessionRun::KeepReWriteMarkerUntilReset() {
   listChanging_ = true;
   markerBeforeChange_.reset();
+}
+
+std::string SessionRun::FailureMarkerWord() {
+  return ListOwed() ? std::string(kMarkerReWrite) : RecoveryMarkerWord(session_.FailedCommand);
 }
 
 void SessionRun::ResetMemory() {

@@ -55,8 +55,12 @@ class SessionRun {
   // it returns; tells the owner when they could not be written.
   void AddToJournal(const LocalDateTime& when, const std::string& reportLines);
 
-  // Removes this scanner's cache file when there is one. A file that cannot
-  // be removed throws, naming it in FailedCommand.
+  // A file of the data folder read, written or removed; one that cannot be
+  // throws, naming it in FailedCommand.
+  Bytes ReadFile(const std::string& name);
+  void WriteFile(const std::string& name, const Bytes& content);
+  void RemoveFile(const std::string& name);
+  // Removes this scanner's cache file when there is one (see RemoveFile).
   void RemoveCacheFile();
   // Leaves `word` in this scanner's marker file (see LeaveRecoveryMarker).
   // A file that cannot be written throws, naming it in FailedCommand.
@@ -77,11 +81,15 @@ class SessionRun {
   // The next sync resets the scanner: a "ReWrite" marker found in the
   // folder stays there until the reset it asks for is done.
   void KeepReWriteMarkerUntilReset();
-  // From BeginListChange (or a "ReWrite" marker kept) to EndListChange.
-  bool listChanging() const { return listChanging_; }
   // True while the scanner needs a new list all the same: the marker then
   // stays "ReWrite" at the end of a change.
   virtual bool RebuildStillOwed() { return false; }
+  // The next sync must reset the scanner and write the list anew: a change
+  // of its list was cut short, or a new list is owed all the same.
+  bool ListOwed() { return listChanging_ || RebuildStillOwed(); }
+  // The marker a failed session leaves: "ReWrite" while the list is owed,
+  // otherwise what the failed step left undone.
+  std::string FailureMarkerWord();
 
   // Erases the whole scanner memory ("DL", "WE", "CE", "CC", the reset time
   // stamp) and waits the 31 seconds of the erase; ResetPending is cleared
@@ -105,6 +113,7 @@ class SessionRun {
   void ChooseKeyboardMode();
 
   bool serialNumberRead_ = false;
+  // From BeginListChange (or a "ReWrite" marker kept) to EndListChange.
   bool listChanging_ = false;
   // What this scanner's marker file held as the change began; nothing when
   // there was no file.

@@ -378,15 +378,12 @@ class SyncSessionRun : public SessionRun {
   void TakeFailurePath() {
     ClosePort();
     ListDownloadAtRisk();
-    const bool markerLeft = !serialNumberRead() || LeaveRecoveryMarker(c_.folder, session_.SerialNumber, MarkerWord());
+    const bool markerLeft =
+        !serialNumberRead() || LeaveRecoveryMarker(c_.folder, session_.SerialNumber, FailureMarkerWord());
     ShowUsbFail(c_.view, session_.FailedCommand);
     if (markerLeft) return;
     session_.FailedCommand = "Failed to write to disk";
     throw std::runtime_error(session_.FailedCommand);
-  }
-
-  std::string MarkerWord() {
-    return ListOwed() ? std::string(kMarkerReWrite) : RecoveryMarkerWord(session_.FailedCommand);
   }
 
   // The host's list agrees with the scanner's, whose time stamp is
@@ -405,28 +402,7 @@ class SyncSessionRun : public SessionRun {
     return c_.state.owner.Record.CountryNumber != country_;
   }
 
-  bool RebuildStillOwed() override { return CountryChanged(); }
-  bool ListOwed() { return listChanging() || scannerBehindCache_ || CountryChanged(); }
-
-  Bytes ReadFile(const std::string& name) {
-    session_.FailedCommand = "Can't read file " + c_.folder.fullPath(name);
-    std::optional<Bytes> content = c_.folder.read(name);
-    if (!content) throw std::runtime_error(session_.FailedCommand);
-    session_.FailedCommand.clear();
-    return std::move(*content);
-  }
-
-  void WriteFile(const std::string& name, const Bytes& content) {
-    session_.FailedCommand = "Can't write file " + c_.folder.fullPath(name);
-    if (!c_.folder.write(name, content)) throw std::runtime_error(session_.FailedCommand);
-    session_.FailedCommand.clear();
-  }
-
-  void RemoveFile(const std::string& name) {
-    session_.FailedCommand = "Can't delete file " + c_.folder.fullPath(name);
-    if (!c_.folder.remove(name)) throw std::runtime_error(session_.FailedCommand);
-    session_.FailedCommand.clear();
-  }
+  bool RebuildStillOwed() override { return scannerBehindCache_ || CountryChanged(); }
 
   std::string CacheFile() const { return CacheFileName(session_.SerialNumber); }
   std::string MarkerFile() const { return RecoveryMarkerFileName(session_.SerialNumber); }
