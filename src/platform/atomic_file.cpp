@@ -9,40 +9,22 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
+
+#include "platform/posix_file.h"
 
 namespace vela {
 namespace {
 
 namespace fs = std::filesystem;
+using posix::Descriptor;
+using posix::LastError;
+using posix::SyncAndClose;
+using posix::SyncFolder;
+using posix::WriteAll;
 
 constexpr mode_t kNewFileMode = 0644;  // before the umask
 constexpr int kMostLinksFollowed = 40;
 constexpr int kNameAttempts = 100;
-
-// Closes the descriptor when it goes out of scope.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes it now; false when the last of the data could not be written.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // The file that a path names once its symbolic links are followed, as an
 // open() of the path would reach it; nothing for a loop of links.
@@ -55,21 +37,6 @@ std::optional<fs::path> FollowLinks(fs::path path) {
     path = target.is_absolute() ? target : path.parent_path() / target;
   }
   return std::nullopt;
-}
-
-// The reason the last system call failed.
-std::error_code LastError() { return {errno, std::system_category()}; }
-
-std::error_code WriteAll(int fd, const Bytes& content) {
-  std::size_t written = 0;
-  while (written < content.size()) {
-    const ssize_t n = ::pwrite(fd, content.data() + written, content.size() - written, static_cast<off_t>(written));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return LastError();
-    if (n == 0) return std::make_error_code(std::errc::io_error);
-    written += static_cast<std::size_t>(n);
-  }
-  return {};
 }
 
 // A file beside `path` that no one else uses, created empty with `mode`
@@ -90,20 +57,6 @@ Descriptor CreateBeside(const fs::path& path, mode_t mode, fs::path& created) {
     if (fd.valid() || errno != EEXIST) return fd;
   }
   return Descriptor(-1);
-}
-
-void SyncFolder(const fs::path& path) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.valid()) ::fsync(fd.get());
-}
-
-// Forces the file's content to disk and closes it; the first failure's reason.
-std::error_code SyncAndClose(Descriptor& fd) {
-  std::error_code error;
-  if (::fsync(fd.get()) != 0) error = LastError();
-  if (!fd.close() && !error) error = LastError();
-  return error;
 }
 
 // How the crash-safe way went: the reason it failed, and whether it failed
@@ -141,7 +94,8 @@ Replaced ReplaceFromBeside(const fs::path& path, const Bytes& content, const std
     ::unlink(temporary.c_str());
     return {error, Refused(error)};
   }
-  SyncFolder(path);
+  // Best effort: the new content is whole under the name either way.
+  SyncFolder(path.has_parent_path() ? path.parent_path() : fs::path("."));
   return {};
 }
 
