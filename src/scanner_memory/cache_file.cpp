@@ -118,7 +118,7 @@ bool HoldsEveryField(const Bytes& file) {
 
 }  // namespace
 
-std::string CacheFileName(double serialNumber) { return ScannerFileName(serialNumber, ".csf"); }
+std::string CacheFileName(double serialNumber) { return ScannerFileName(serialNumber, kCacheFileExtension); }
 
 Bytes EncodeCacheFile(const LostListState& lost) {
   FieldWriter out(CacheFileLayout::kSmallestSize + kOrganisationSlots * 32);

@@ -21,12 +21,28 @@ std::string RecoveryMarkerWord(const std::string& failedCommand) {
   return kMarkerOk;
 }
 
+namespace {
+
+constexpr const char* kScannerFilePrefix = "CSM";
+constexpr std::size_t kSerialDigits = 8;  // serial numbers are 24-bit, so eight digits always hold them
+
+}  // namespace
+
 std::string ScannerFileName(double serialNumber, const std::string& extension) {
-  // Serial numbers are 24-bit, so eight digits always hold them.
-  return "CSM" + ZeroPadded(static_cast<std::uint64_t>(serialNumber), 8) + extension;
+  return kScannerFilePrefix + ZeroPadded(static_cast<std::uint64_t>(serialNumber), kSerialDigits) + extension;
 }
 
-std::string RecoveryMarkerFileName(double serialNumber) { return ScannerFileName(serialNumber, ".err"); }
+std::optional<double> ScannerFileSerialNumber(const std::string& name, const std::string& extension) {
+  const std::string prefix = kScannerFilePrefix;
+  if (name.size() != prefix.size() + kSerialDigits + extension.size() || !name.starts_with(prefix) ||
+      !name.ends_with(extension))
+    return std::nullopt;
+  const std::string digits = name.substr(prefix.size(), kSerialDigits);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return static_cast<double>(std::stoul(digits));
+}
+
+std::string RecoveryMarkerFileName(double serialNumber) { return ScannerFileName(serialNumber, kMarkerFileExtension); }
 
 namespace {
 
@@ -36,33 +52,21 @@ int Rank(const std::string& word) {
   return 0;
 }
 
-bool LeaveMarkerFile(AppFolder& folder, const std::string& name, const std::string& word) {
+}  // namespace
+
+bool LeaveRecoveryMarker(AppFolder& folder, double serialNumber, const std::string& word) {
+  const std::string name = RecoveryMarkerFileName(serialNumber);
   const std::optional<Bytes> left = folder.exists(name) ? folder.read(name) : std::nullopt;
   if (left && Rank(*left) > 0 && Rank(*left) >= Rank(word)) return true;
   return folder.write(name, word);
 }
 
-// A cache file's name: "CSM", eight digits, ".csf".
-bool IsCacheFileName(const std::string& name) {
-  constexpr std::size_t kDigitsAt = 3;
-  constexpr std::size_t kDigits = 8;
-  return name.size() == kDigitsAt + kDigits + 4 && name.starts_with("CSM") && name.ends_with(".csf") &&
-         std::all_of(name.begin() + kDigitsAt, name.begin() + kDigitsAt + kDigits,
-                     [](char c) { return c >= '0' && c <= '9'; });
-}
-
-}  // namespace
-
-bool LeaveRecoveryMarker(AppFolder& folder, double serialNumber, const std::string& word) {
-  return LeaveMarkerFile(folder, RecoveryMarkerFileName(serialNumber), word);
-}
-
 bool MarkCachedScannersForRebuild(AppFolder& folder) {
   bool allLeft = true;
   for (const std::string& name : folder.names()) {
-    if (!IsCacheFileName(name)) continue;
-    const std::string marker = name.substr(0, name.size() - 4) + ".err";
-    allLeft = LeaveMarkerFile(folder, marker, kMarkerReWrite) && allLeft;
+    if (const auto serialNumber = ScannerFileSerialNumber(name, kCacheFileExtension)) {
+      allLeft = LeaveRecoveryMarker(folder, *serialNumber, kMarkerReWrite) && allLeft;
+    }
   }
   return allLeft;
 }

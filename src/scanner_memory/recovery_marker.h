@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/app_folder.h"
@@ -17,9 +18,16 @@ inline constexpr const char* kMarkerReWrite = "ReWrite";      // reset the scann
 // failed, otherwise "ok".
 std::string RecoveryMarkerWord(const std::string& failedCommand);
 
+// The extensions of a scanner's files: its recovery marker and its cache.
+inline constexpr const char* kMarkerFileExtension = ".err";
+inline constexpr const char* kCacheFileExtension = ".csf";
+
 // The name of one of a scanner's files in the application folder: "CSM", the
 // serial number as exactly eight digits, and the extension (".err", ".csf").
 std::string ScannerFileName(double serialNumber, const std::string& extension);
+// The serial number that `name` carries when it is such a name with this
+// extension; nothing for any other name.
+std::optional<double> ScannerFileSerialNumber(const std::string& name, const std::string& extension);
 
 // CSM + eight digits + ".err".
 std::string RecoveryMarkerFileName(double serialNumber);
